@@ -1,0 +1,152 @@
+#include "unit1.h"
+
+#include "answer.h"
+#include "exercises.h"
+#include "placement.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+
+std::int32_t PROB = 0;
+std::int32_t JO = 0;
+std::int32_t ROSSZ = 0;
+
+std::uint32_t systemTick()
+{
+    // Qt's monotonic reference is the system start on the platforms we build for.
+    QElapsedTimer now;
+    now.start();
+    return static_cast<std::uint32_t>(now.msecsSinceReference());
+}
+
+namespace {
+// Labels fit their text, as the layout expects.
+void setLabel(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+} // namespace
+
+TForm1::TForm1(TickSource tick, QWidget *parent)
+    : QWidget(parent), tick_(std::move(tick))
+{
+    setupUi(this);
+
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
+                          Label9, Label10, Label11, Label12, Label13, Label14, Label15})
+        label->adjustSize();
+    // The answer box is one line of its font high, plus the border. The font
+    // comes from the form's style sheet, which applies once it is polished.
+    Edit1->ensurePolished();
+    Edit1->resize(Edit1->width(), Edit1->fontMetrics().height() + 8);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    Label2->installEventFilter(this);
+
+    Button1->setFocus();
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    Button1->setText(QStringLiteral("Új számok!"));
+
+    ++PROB;
+    setLabel(Label6, QString::number(PROB));
+
+    exercises::Generator generator(tick_());
+    const exercises::Exercise exercise = exercises::draw(generator);
+    setLabel(Label1, QString::number(exercise.dividend));
+    setLabel(Label3, QString::number(exercise.divisor));
+
+    // Focus moves to the answer box before this button is disabled, so it
+    // never rests on a disabled control.
+    Edit1->clear();
+    Edit1->setFocus();
+
+    setLabel(Label5, QString());
+    setLabel(Label15, QString());
+
+    Button1->setEnabled(false);
+    Button2->setEnabled(true);
+
+    Image1->hide();
+    Image2->hide();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    const QString expected = answer::expected(Label1->text(), Label3->text());
+    setLabel(Label15, answer::solutionLine(Label1->text(), Label3->text(), expected));
+
+    const bool good = answer::isGood(Edit1->text(), expected);
+    setLabel(Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
+    if (good) {
+        ++JO;
+        setLabel(Label7, QString::number(JO));
+        Image1->show();
+    } else {
+        ++ROSSZ;
+        setLabel(Label8, QString::number(ROSSZ));
+        Image2->show();
+    }
+
+    setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
+
+    // After a check no control holds the focus: the window takes it before
+    // the button disables itself, otherwise Qt would pass it on to the answer box.
+    setFocus(Qt::OtherFocusReason);
+    Button2->setEnabled(false);
+    Button1->setEnabled(true);
+}
+
+void TForm1::Label2Click(QObject *)
+{
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Label2 && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
+        Label2Click(Label2);
+    return QWidget::eventFilter(watched, e);
+}
+
+void TForm1::centreOnDesktop()
+{
+    QList<QRect> monitors;
+    for (const QScreen *screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // move() places the outer rectangle, frame included.
+    move(placement::centredTopLeft(placement::desktopRect(monitors), size().grownBy(frame)));
+    placedWithFrame_ = frame;
+}
+
+bool TForm1::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::Show:
+        // Centred once, before the window first reaches the screen.
+        if (!placed_ && !e->spontaneous()) {
+            placed_ = true;
+            centreOnDesktop();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // A window manager tells the frame's size only after mapping; centre
+        // again the first time it becomes known, and never after.
+        if (placed_ && placedWithFrame_.isNull() && windowHandle()
+            && !windowHandle()->frameMargins().isNull())
+            centreOnDesktop();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
