@@ -1,0 +1,12 @@
+// Start-up steps shared by the program and the tests that open its window.
+#pragma once
+
+// Before the application object exists: coordinates and font sizes are
+// pixels as laid out, whatever the screen's density, so the program does no
+// scaling of its own.
+void prepareEnvironment();
+
+// After the application object exists, before the window: registers the
+// embedded faces. The credit line asks for Cambria; where the system has
+// none, the metric-compatible Caladea stands in.
+void registerEmbeddedFonts();

@@ -1,0 +1,189 @@
+// The check button: verdict, solution line, picture, score and focus.
+#include "answer.h"
+#include "window_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <random>
+
+using exercises::Exercise;
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void verdict_data();
+    void verdict();
+    void focusAfterCheck_data();
+    void focusAfterCheck();
+    void checkOnlyOncePerExercise();
+    void ratingAcrossRounds();
+    void manyRounds();
+
+private:
+    WindowFixture w;
+};
+
+void TestCheck::init()
+{
+    QVERIFY(w.open());
+}
+
+void TestCheck::verdict_data()
+{
+    QTest::addColumn<int>("dividend");
+    QTest::addColumn<int>("divisor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("good");
+
+    QTest::newRow("56 : 8, 7") << 56 << 8 << "7" << true;
+    QTest::newRow("49 : 49, 1") << 49 << 49 << "1" << true;
+    QTest::newRow("20 : 2, 10") << 20 << 2 << "10" << true;
+    QTest::newRow("20 : 10, 2") << 20 << 10 << "2" << true;
+    QTest::newRow("56 : 8, 8") << 56 << 8 << "8" << false;
+    QTest::newRow("49 : 49, 49") << 49 << 49 << "49" << false;
+    QTest::newRow("20 : 2, 1") << 20 << 2 << "1" << false;
+    QTest::newRow("empty") << 56 << 8 << "" << false;
+    QTest::newRow("space before") << 56 << 8 << " 7" << false;
+    QTest::newRow("space after") << 56 << 8 << "7 " << false;
+    QTest::newRow("leading zero") << 56 << 8 << "07" << false;
+    QTest::newRow("plus sign") << 56 << 8 << "+7" << false;
+    QTest::newRow("decimal comma") << 56 << 8 << "7,0" << false;
+    QTest::newRow("decimal point") << 56 << 8 << "7.0" << false;
+    QTest::newRow("fullwidth digit") << 56 << 8 << QString(QChar(0xFF17)) << false;
+    QTest::newRow("invisible after") << 56 << 8 << QString("7") + QChar(0x2060) << false;
+    QTest::newRow("long paste") << 20 << 2 << QString(200000, QChar('1')) + "0" << false;
+}
+
+void TestCheck::verdict()
+{
+    QFETCH(int, dividend);
+    QFETCH(int, divisor);
+    QFETCH(QString, typed);
+    QFETCH(bool, good);
+    TForm1 &f = *w.form;
+
+    w.startExercise({dividend, divisor});
+    w.check(typed);
+
+    QCOMPARE(f.Label15->text(), QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
+    QCOMPARE(f.Label5->text(), good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
+    QCOMPARE(JO, good ? 1 : 0);
+    QCOMPARE(ROSSZ, good ? 0 : 1);
+    QCOMPARE(f.Label7->text(), QString::number(JO));
+    QCOMPARE(f.Label8->text(), QString::number(ROSSZ));
+    QCOMPARE(f.Label9->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
+    QCOMPARE(f.Image1->isVisible(), good);
+    QCOMPARE(f.Image2->isVisible(), !good);
+    QCOMPARE(f.Edit1->text(), typed);
+    QVERIFY(f.Button1->isEnabled());
+    QVERIFY(!f.Button2->isEnabled());
+    QCOMPARE(f.Button1->text(), QStringLiteral("Új számok!"));
+    // Labels still fit their new texts.
+    QCOMPARE(f.Label15->size(), f.Label15->sizeHint());
+    QCOMPARE(f.Label5->size(), f.Label5->sizeHint());
+}
+
+void TestCheck::focusAfterCheck_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("Tab to the check button, Enter") << true;
+    QTest::newRow("mouse click on the check button") << false;
+}
+
+void TestCheck::focusAfterCheck()
+{
+    QFETCH(bool, byKeyboard);
+    TForm1 &f = *w.form;
+
+    w.tick = tickFor({56, 8});
+    w.key(Qt::Key_Return);
+    w.type("7");
+    if (byKeyboard) {
+        w.key(Qt::Key_Tab);
+        QVERIFY(f.Button2->hasFocus());
+        w.key(Qt::Key_Return);
+    } else {
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+    }
+    QCOMPARE(f.Label5->text(), QStringLiteral("Jó válasz!"));
+
+    // The window itself holds the focus: Enter clicks nothing, typing goes nowhere.
+    QCOMPARE(QApplication::focusWidget(), w.form.get());
+    w.key(Qt::Key_Return);
+    w.key(Qt::Key_Enter);
+    w.key(Qt::Key_Space);
+    w.type("5");
+    QCOMPARE(PROB, 1);
+    QCOMPARE(JO, 1);
+    QCOMPARE(f.Edit1->text(), QStringLiteral("7"));
+    QCOMPARE(f.Label1->text(), QStringLiteral("56"));
+
+    // The next Tab reaches the start button.
+    w.key(Qt::Key_Tab);
+    QVERIFY(f.Button1->hasFocus());
+    w.key(Qt::Key_Return);
+    QCOMPARE(PROB, 2);
+}
+
+void TestCheck::checkOnlyOncePerExercise()
+{
+    TForm1 &f = *w.form;
+    w.startExercise({56, 8});
+    w.check("6");
+    f.Edit1->setText("7");
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    w.key(Qt::Key_Return);
+    QCOMPARE(ROSSZ, 1);
+    QCOMPARE(JO, 0);
+    QCOMPARE(f.Label5->text(), QStringLiteral("Rossz válasz!"));
+}
+
+// The rating in the panel follows all checks since start, rounding halves
+// to even after dividing then multiplying.
+void TestCheck::ratingAcrossRounds()
+{
+    TForm1 &f = *w.form;
+    // 23 good of 40: 57 %, although 23 * 100 / 40 is exactly 57.5.
+    for (int round = 1; round <= 40; ++round) {
+        w.startExercise({56, 8});
+        w.check(round <= 23 ? "7" : "x");
+        if (round == 8)
+            QCOMPARE(f.Label9->text(), QStringLiteral("100 %"));
+    }
+    QCOMPARE(f.Label9->text(), QStringLiteral("57 %"));
+    QCOMPARE(f.Label6->text(), QStringLiteral("40"));
+    QCOMPARE(f.Label7->text(), QStringLiteral("23"));
+    QCOMPARE(f.Label8->text(), QStringLiteral("17"));
+}
+
+void TestCheck::manyRounds()
+{
+    TForm1 &f = *w.form;
+    std::mt19937 script(20261216);
+    for (int round = 1; round <= 500; ++round) {
+        w.tick = std::uint32_t(script());
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        const int dividend = f.Label1->text().toInt();
+        const int divisor = f.Label3->text().toInt();
+        QVERIFY(divisor > 0 && dividend % divisor == 0);
+        const bool answerRight = script() % 2 == 0;
+        w.check(QString::number(dividend / divisor + (answerRight ? 0 : 1)));
+
+        QCOMPARE(PROB, round);
+        QCOMPARE(JO + ROSSZ, PROB);
+        QCOMPARE(f.Label6->text(), QString::number(PROB));
+        QCOMPARE(f.Label7->text(), QString::number(JO));
+        QCOMPARE(f.Label8->text(), QString::number(ROSSZ));
+        QCOMPARE(f.Label9->text(), answer::ratingText(JO, PROB));
+        QCOMPARE(f.Image1->isVisible(), answerRight);
+        QCOMPARE(f.Image2->isVisible(), !answerRight);
+    }
+}
+
+KELMARO_WINDOW_TEST_MAIN(TestCheck)
+#include "test_check.moc"

@@ -1,0 +1,444 @@
+// The main window as the learner meets it: layout, start state, the start
+// button, the keyboard, and where the window opens.
+#include "window_fixture.h"
+
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QScreen>
+
+using exercises::Exercise;
+
+namespace {
+const QString kStart = QStringLiteral("Kezdés!");
+const QString kNext = QStringLiteral("Új számok!");
+
+// Everything a click could change, to show that some clicks change nothing.
+struct Snapshot {
+    QStringList texts;
+    QList<bool> flags;
+    QList<QRect> geometries;
+    QWidget *focus = nullptr;
+    std::int32_t counters[3] = {};
+    friend bool operator==(const Snapshot &a, const Snapshot &b)
+    {
+        return a.texts == b.texts && a.flags == b.flags && a.geometries == b.geometries
+            && a.focus == b.focus && std::equal(a.counters, a.counters + 3, b.counters);
+    }
+};
+
+Snapshot snapshot(const WindowFixture &w)
+{
+    Snapshot s;
+    TForm1 &f = *w.form;
+    for (QLabel *label : w.textLabels()) {
+        s.texts << label->text();
+        s.geometries << label->geometry();
+    }
+    s.texts << f.Button1->text() << f.Edit1->text();
+    s.flags << f.Button1->isEnabled() << f.Button2->isEnabled() << f.Image1->isVisible()
+            << f.Image2->isVisible();
+    s.focus = QApplication::focusWidget();
+    s.counters[0] = PROB;
+    s.counters[1] = JO;
+    s.counters[2] = ROSSZ;
+    return s;
+}
+} // namespace
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void startState();
+    void geometry_data();
+    void geometry();
+    void faces();
+    void answerBox();
+    void drawingOrder();
+    void noOverlapForAnyExercise();
+    void ignoresScreenDensity();
+    void opensCentred();
+
+    void pressDrawsExercise_data();
+    void pressDrawsExercise();
+    void pressesCountAttempts();
+    void textTypedBeforeStartIsDiscarded();
+
+    void enterAtStartStarts();
+    void tabOrder();
+    void enterInAnswerBoxDoesNotCheck();
+    void clicksOnLabelsAndPicturesDoNothing();
+
+private:
+    WindowFixture w;
+};
+
+void TestWindow::init()
+{
+    QVERIFY(w.open());
+}
+
+void TestWindow::startState()
+{
+    TForm1 &f = *w.form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Kelmaro"));
+    QCOMPARE(f.size(), QSize(800, 500));
+    QVERIFY(!f.windowIcon().isNull());
+    QCOMPARE(f.windowIcon().availableSizes(), QList<QSize>{QSize(77, 77)});
+
+    QCOMPARE(f.Button1->text(), kStart);
+    QVERIFY(f.Button1->isEnabled());
+    QVERIFY(f.Button1->hasFocus());
+    QCOMPARE(f.Button2->text(), QStringLiteral("Ellenőrzés!"));
+    QVERIFY(!f.Button2->isEnabled());
+
+    const QStringList texts{"0", ":", "0", "=", "", "0", "0", "0", "0 %",
+                            "Próbálkozások száma:", "Jó válaszok száma:",
+                            "Rossz válaszok száma:", "Értékelés:"};
+    for (int i = 0; i < texts.size(); ++i)
+        QCOMPARE(w.textLabels()[i]->text(), texts[i]);
+    QVERIFY(!f.Label14->text().isEmpty());
+    QVERIFY(f.Label15->text().isEmpty());
+    QVERIFY(f.Edit1->text().isEmpty());
+    QVERIFY(f.Edit1->isEnabled());
+    QVERIFY(!f.Image1->isVisible());
+    QVERIFY(!f.Image2->isVisible());
+}
+
+void TestWindow::geometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QSize>("size"); // empty: fits its text
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QColor>("color"); // invalid: the default text colour
+
+    const QSize fits;
+    const QColor standard;
+    const int normal = 17;
+    QTest::newRow("Button1") << "Button1" << QPoint(152, 184) << QSize(129, 28) << normal << "Open Sans" << standard;
+    QTest::newRow("Label1") << "Label1" << QPoint(128, 32) << fits << 100 << "Open Sans" << standard;
+    QTest::newRow("Label2") << "Label2" << QPoint(256, 32) << fits << 100 << "Open Sans" << standard;
+    QTest::newRow("Label3") << "Label3" << QPoint(368, 32) << fits << 100 << "Open Sans" << standard;
+    QTest::newRow("Label4") << "Label4" << QPoint(463, 32) << fits << 100 << "Open Sans" << standard;
+    QTest::newRow("Button2") << "Button2" << QPoint(320, 184) << QSize(129, 28) << normal << "Open Sans" << standard;
+    QTest::newRow("Label5") << "Label5" << QPoint(560, 227) << fits << 16 << "Open Sans" << standard;
+    QTest::newRow("Label6") << "Label6" << QPoint(296, 272) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label7") << "Label7" << QPoint(296, 304) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label8") << "Label8" << QPoint(296, 336) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label9") << "Label9" << QPoint(296, 404) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label10") << "Label10" << QPoint(112, 272) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label11") << "Label11" << QPoint(112, 304) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label12") << "Label12" << QPoint(112, 336) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Label13") << "Label13" << QPoint(112, 404) << fits << normal << "Open Sans" << standard;
+    QTest::newRow("Image1") << "Image1" << QPoint(488, 256) << QSize(209, 207) << normal << "Open Sans" << standard;
+    QTest::newRow("Image2") << "Image2" << QPoint(504, 256) << QSize(212, 210) << normal << "Open Sans" << standard;
+    QTest::newRow("Label14") << "Label14" << QPoint(20, 473) << fits << 13 << "Caladea" << QColor(192, 192, 192);
+    QTest::newRow("Label15") << "Label15" << QPoint(544, 184) << fits << 24 << "Open Sans" << QColor(255, 0, 0);
+}
+
+void TestWindow::geometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QPoint, pos);
+    QFETCH(QSize, size);
+    QFETCH(int, fontPixels);
+    QFETCH(QString, family);
+    QFETCH(QColor, color);
+
+    auto *widget = w.form->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), w.form.get());
+    QCOMPARE(widget->pos(), pos);
+    if (size.isValid()) {
+        QCOMPARE(widget->size(), size);
+    } else {
+        // Fits its text: as wide as the text, one line of the font high
+        // (give or take the rounding up of fractional metrics).
+        const QFontMetrics fm(widget->font());
+        const QString text = static_cast<QLabel *>(widget)->text();
+        QCOMPARE(widget->size(), widget->sizeHint());
+        QVERIFY(widget->height() - fm.height() == 0 || widget->height() - fm.height() == 1);
+        if (!text.isEmpty())
+            QVERIFY(qAbs(widget->width() - fm.horizontalAdvance(text)) <= 1);
+    }
+    QCOMPARE(widget->font().pixelSize(), fontPixels);
+    // Where the system has no Cambria, the embedded Caladea stands in.
+    if (family == "Caladea" && QFontInfo(widget->font()).family() == "Cambria")
+        family = "Cambria";
+    QCOMPARE(QFontInfo(widget->font()).family(), family);
+    const QColor shown = widget->palette().color(QPalette::Active, QPalette::WindowText);
+    if (color.isValid())
+        QCOMPARE(shown, color);
+    else
+        QCOMPARE(shown, QApplication::palette(widget).color(QPalette::Active, QPalette::WindowText));
+}
+
+void TestWindow::faces()
+{
+    TForm1 &f = *w.form;
+    for (QLabel *image : {f.Image1, f.Image2}) {
+        QVERIFY(!f.Image1->hasScaledContents());
+        QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    }
+    const QPixmap good = f.Image1->pixmap();
+    const QPixmap wrong = f.Image2->pixmap();
+    QCOMPARE(good.size(), QSize(201, 191));
+    QCOMPARE(wrong.size(), QSize(200, 200));
+    QVERIFY(good.hasAlphaChannel() && wrong.hasAlphaChannel());
+    // Transparent corners, opaque middle: the faces sit on the window's colour.
+    for (const QPixmap &face : {good, wrong}) {
+        const QImage image = face.toImage();
+        QCOMPARE(qAlpha(image.pixel(0, image.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(image.width() / 2 - 10, image.height() / 2)), 255);
+    }
+}
+
+void TestWindow::answerBox()
+{
+    QLineEdit *edit = w.form->Edit1;
+    QCOMPARE(edit->pos(), QPoint(536, 32));
+    QCOMPARE(edit->width(), 128);
+    QCOMPARE(edit->height(), QFontMetrics(edit->font()).height() + 8);
+    QCOMPARE(edit->font().pixelSize(), 100);
+    QVERIFY(edit->hasFrame());
+    QCOMPARE(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(edit->maxLength(), std::numeric_limits<int>::max());
+    QVERIFY(!edit->validator());
+    QVERIFY(edit->inputMask().isEmpty());
+}
+
+void TestWindow::drawingOrder()
+{
+    TForm1 &f = *w.form;
+    // Siblings are stacked in creation order; buttons and answer box on top.
+    const QList<QWidget *> bottomToTop{f.Label1, f.Label2, f.Label3, f.Label4, f.Label5,
+                                       f.Label6, f.Label7, f.Label8, f.Label9, f.Label10,
+                                       f.Label11, f.Label12, f.Label13, f.Image1, f.Image2,
+                                       f.Label14, f.Label15};
+    QList<QWidget *> stacked;
+    for (QObject *child : f.children())
+        if (auto *widget = qobject_cast<QWidget *>(child))
+            stacked << widget;
+    QCOMPARE(stacked.size(), 20);
+    for (int i = 0; i < bottomToTop.size(); ++i)
+        QCOMPARE(stacked.at(i), bottomToTop.at(i));
+    for (QWidget *top : {static_cast<QWidget *>(f.Button1), static_cast<QWidget *>(f.Edit1),
+                         static_cast<QWidget *>(f.Button2)})
+        QVERIFY(stacked.indexOf(top) >= bottomToTop.size());
+}
+
+// Only the two pictures may overlap (and they are never shown together), and
+// a two-digit divisor may reach into "=". Checked for every exercise, after
+// the draw and after a good and a wrong check.
+void TestWindow::noOverlapForAnyExercise()
+{
+    TForm1 &f = *w.form;
+    const QRect client = f.rect();
+    auto verifyLayout = [&](const Exercise &e) {
+        QList<QWidget *> shown;
+        for (QObject *child : f.children())
+            if (auto *widget = qobject_cast<QWidget *>(child); widget && widget->isVisible())
+                shown << widget;
+        for (int i = 0; i < shown.size(); ++i) {
+            QVERIFY2(client.contains(shown[i]->geometry()), qPrintable(shown[i]->objectName()));
+            for (int j = i + 1; j < shown.size(); ++j) {
+                if (!shown[i]->geometry().intersects(shown[j]->geometry()))
+                    continue;
+                const bool divisorIntoEquals = e.divisor >= 10
+                    && QSet<QWidget *>{shown[i], shown[j]} == QSet<QWidget *>{f.Label3, f.Label4};
+                QVERIFY2(divisorIntoEquals,
+                         qPrintable(QStringLiteral("%1 : %2: %3 overlaps %4")
+                                        .arg(e.dividend).arg(e.divisor)
+                                        .arg(shown[i]->objectName(), shown[j]->objectName())));
+            }
+        }
+        QVERIFY(!(f.Image1->isVisible() && f.Image2->isVisible()));
+    };
+    for (const Exercise &e : exercises::allExercises()) {
+        const QString quotient = QString::number(e.dividend / e.divisor);
+        w.startExercise(e);
+        QCOMPARE(f.Label1->text(), QString::number(e.dividend));
+        QCOMPARE(f.Label3->text(), QString::number(e.divisor));
+        verifyLayout(e);
+        w.check(quotient);
+        QVERIFY(f.Image1->isVisible());
+        verifyLayout(e);
+        w.startExercise(e);
+        w.check(quotient + quotient);
+        QVERIFY(f.Image2->isVisible());
+        verifyLayout(e);
+    }
+}
+
+void TestWindow::ignoresScreenDensity()
+{
+    // Run once on a 96 dpi screen and once on a 192 dpi one (KELMARO_TEST_DPI).
+    // The X server tells clients its density through Xft.dpi, as a desktop does.
+    const int dpi = qEnvironmentVariableIntValue("KELMARO_TEST_DPI");
+    if (dpi > 0) {
+        QProcess xrdb;
+        xrdb.start("xrdb", {"-query"});
+        QVERIFY(xrdb.waitForFinished());
+        QVERIFY(QString::fromLatin1(xrdb.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Xft.dpi:\\s*%1").arg(dpi))));
+    }
+    QCOMPARE(w.form->devicePixelRatio(), 1.0);
+    QCOMPARE(w.form->size(), QSize(800, 500));
+    QCOMPARE(w.form->Label1->height(), 137);
+    QCOMPARE(QFontMetrics(w.form->Label1->font()).ascent() + QFontMetrics(w.form->Label1->font()).descent(), 136);
+    QCOMPARE(w.form->Edit1->height(), 144);
+    QCOMPARE(QFontInfo(w.form->Label10->font()).pixelSize(), 17);
+}
+
+void TestWindow::opensCentred()
+{
+    // No window manager here: the outer rectangle is the client area.
+    QRect desktop;
+    for (QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const QRect outer = w.form->frameGeometry();
+    QCOMPARE(outer.topLeft(), QPoint(desktop.left() + (desktop.width() - outer.width()) / 2,
+                                     desktop.top() + (desktop.height() - outer.height()) / 2));
+}
+
+void TestWindow::pressDrawsExercise_data()
+{
+    QTest::addColumn<int>("dividend");
+    QTest::addColumn<int>("divisor");
+    QTest::newRow("56 : 8") << 56 << 8;
+    QTest::newRow("9 : 3") << 9 << 3;
+    QTest::newRow("49 : 49") << 49 << 49;
+    QTest::newRow("20 : 10") << 20 << 10;
+    QTest::newRow("64 : 8") << 64 << 8;
+}
+
+void TestWindow::pressDrawsExercise()
+{
+    QFETCH(int, dividend);
+    QFETCH(int, divisor);
+    TForm1 &f = *w.form;
+
+    // A previous round left its verdict, solution and picture behind.
+    w.startExercise({8, 2});
+    w.check("4");
+    QVERIFY(f.Image1->isVisible());
+
+    w.startExercise({dividend, divisor});
+    QCOMPARE(f.Button1->text(), kNext);
+    QCOMPARE(f.Label6->text(), QStringLiteral("2"));
+    QCOMPARE(f.Label1->text(), QString::number(dividend));
+    QCOMPARE(f.Label3->text(), QString::number(divisor));
+    QVERIFY(f.Edit1->text().isEmpty());
+    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.Label5->text().isEmpty());
+    QVERIFY(f.Label15->text().isEmpty());
+    QVERIFY(!f.Button1->isEnabled());
+    QVERIFY(f.Button2->isEnabled());
+    QVERIFY(!f.Image1->isVisible());
+    QVERIFY(!f.Image2->isVisible());
+}
+
+void TestWindow::pressesCountAttempts()
+{
+    TForm1 &f = *w.form;
+    for (int round = 1; round <= 30; ++round) {
+        w.tick = std::uint32_t(round * 7919);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(PROB, round);
+        QCOMPARE(f.Label6->text(), QString::number(round));
+        QCOMPARE(f.Button1->text(), kNext);
+        w.check("");
+    }
+}
+
+void TestWindow::textTypedBeforeStartIsDiscarded()
+{
+    w.key(Qt::Key_Tab);
+    QVERIFY(w.form->Edit1->hasFocus());
+    w.type("12");
+    QCOMPARE(w.form->Edit1->text(), QStringLiteral("12"));
+    QTest::mouseClick(w.form->Button1, Qt::LeftButton);
+    QVERIFY(w.form->Edit1->text().isEmpty());
+}
+
+void TestWindow::enterAtStartStarts()
+{
+    w.key(Qt::Key_Return);
+    QCOMPARE(PROB, 1);
+    QCOMPARE(w.form->Label6->text(), QStringLiteral("1"));
+    QVERIFY(w.form->Edit1->hasFocus());
+    QVERIFY(w.form->Button2->isEnabled());
+}
+
+void TestWindow::tabOrder()
+{
+    TForm1 &f = *w.form;
+    // Start: the check button is disabled and skipped.
+    QVERIFY(f.Button1->hasFocus());
+    w.key(Qt::Key_Tab);
+    QVERIFY(f.Edit1->hasFocus());
+    w.key(Qt::Key_Tab);
+    QVERIFY(f.Button1->hasFocus());
+    w.key(Qt::Key_Backtab);
+    QVERIFY(f.Edit1->hasFocus());
+
+    // Awaiting an answer: the start button is the one skipped.
+    w.key(Qt::Key_Tab);
+    w.key(Qt::Key_Return);
+    QVERIFY(f.Edit1->hasFocus());
+    w.key(Qt::Key_Tab);
+    QVERIFY(f.Button2->hasFocus());
+    w.key(Qt::Key_Tab);
+    QVERIFY(f.Edit1->hasFocus());
+}
+
+void TestWindow::enterInAnswerBoxDoesNotCheck()
+{
+    w.key(Qt::Key_Return);
+    w.type("7");
+    w.key(Qt::Key_Return);
+    w.key(Qt::Key_Enter);
+    QVERIFY(w.form->Label5->text().isEmpty());
+    QVERIFY(w.form->Label15->text().isEmpty());
+    QVERIFY(w.form->Button2->isEnabled());
+    QCOMPARE(JO + ROSSZ, 0);
+    QCOMPARE(w.form->Edit1->text(), QStringLiteral("7"));
+}
+
+void TestWindow::clicksOnLabelsAndPicturesDoNothing()
+{
+    TForm1 &f = *w.form;
+    auto clickEverything = [&] {
+        QList<QWidget *> targets;
+        for (QLabel *label : w.textLabels())
+            targets << label;
+        targets << f.Image1 << f.Image2;
+        for (QWidget *target : targets) {
+            if (!target->isVisible() || target->width() == 0)
+                continue;
+            const Snapshot before = snapshot(w);
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(1, 1));
+            QTest::mouseDClick(target, Qt::LeftButton, {}, QPoint(1, 1));
+            QVERIFY2(snapshot(w) == before, qPrintable(target->objectName()));
+        }
+    };
+    clickEverything();
+    w.startExercise({56, 8});
+    clickEverything();
+    w.check("7");
+    clickEverything();
+    w.startExercise({56, 8});
+    w.check("6");
+    clickEverything();
+}
+
+KELMARO_WINDOW_TEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -1,0 +1,92 @@
+// Helpers for tests that open the real window on an X server.
+#pragma once
+
+#include "exercises.h"
+#include "startup.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+// A tick at which the draw yields the given exercise (the draw is a pure
+// function of the tick, so a search finds one for each of the 58).
+inline std::uint32_t tickFor(const exercises::Exercise &wanted)
+{
+    static const auto ticks = [] {
+        std::map<std::pair<int, int>, std::uint32_t> found;
+        for (std::uint32_t tick = 0; found.size() < exercises::allExercises().size(); ++tick) {
+            exercises::Generator generator(tick);
+            const auto e = exercises::draw(generator);
+            found.try_emplace({e.dividend, e.divisor}, tick);
+        }
+        return found;
+    }();
+    return ticks.at({wanted.dividend, wanted.divisor});
+}
+
+// One window with fresh counters, shown and active, drawing at a tick the
+// test sets.
+class WindowFixture
+{
+public:
+    std::uint32_t tick = 0;
+    std::unique_ptr<TForm1> form;
+
+    bool open()
+    {
+        PROB = JO = ROSSZ = 0;
+        form = std::make_unique<TForm1>([this] { return tick; });
+        form->show();
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    QWindow *window() const { return form->windowHandle(); }
+
+    // Keys go to the window as the window system would deliver them, so
+    // they reach whatever holds the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        QTest::keyClick(window(), k, mods);
+    }
+
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+
+    void startExercise(const exercises::Exercise &e)
+    {
+        tick = tickFor(e);
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+    }
+
+    void check(const QString &answer)
+    {
+        form->Edit1->setText(answer);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+    }
+
+    QList<QLabel *> textLabels() const
+    {
+        TForm1 &f = *form;
+        return {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5, f.Label6, f.Label7, f.Label8,
+                f.Label9, f.Label10, f.Label11, f.Label12, f.Label13, f.Label14, f.Label15};
+    }
+};
+
+// The window tests run with the program's own start-up steps.
+#define KELMARO_WINDOW_TEST_MAIN(TestClass)                                                   \
+    int main(int argc, char *argv[])                                                          \
+    {                                                                                         \
+        prepareEnvironment();                                                                 \
+        QApplication application(argc, argv);                                                 \
+        registerEmbeddedFonts();                                                              \
+        TestClass test;                                                                       \
+        return QTest::qExec(&test, argc, argv);                                               \
+    }
