@@ -139,8 +139,11 @@ bool TForm1::event(QEvent *e)
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        // A window manager tells the frame's size only after mapping; centre
-        // again the first time it becomes known, and never after.
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        // A window manager tells the frame's size only once it has framed
+        // the window, which may bring no move of its own; centre again the
+        // first time the size is known, and never after.
         if (placed_ && placedWithFrame_.isNull() && windowHandle()
             && !windowHandle()->frameMargins().isNull())
             centreOnDesktop();
