@@ -1,0 +1,89 @@
+// libFuzzer harness for the check: arbitrary text in the answer box, the
+// check pressed, and the verdict, counters and rating held to their rules.
+//
+// Input: 4 bytes tick (picks the exercise), 1 byte how the text is made
+// (0: the payload; 1: expected answer, then payload; 2: payload, then
+// expected answer), 1 byte repeat exponent (the payload is repeated up to
+// 2^n times, n up to 20, capped at a million characters), then the payload
+// as UTF-16LE.
+#include "answer.h"
+#include "startup.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+TForm1 *form = nullptr;
+std::uint32_t tick = 0;
+constexpr qsizetype kLongest = 1000000;
+
+[[noreturn]] void fail(const char *what, const QString &typed)
+{
+    std::fprintf(stderr, "fuzz_check: %s (answer of %lld characters)\n", what,
+                 static_cast<long long>(typed.size()));
+    std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    prepareEnvironment();
+    // Never destroyed: libFuzzer leaves through exit(), after Qt's
+    // per-thread data is gone.
+    new QApplication(*argc, *argv);
+    registerEmbeddedFonts();
+    form = new TForm1([] { return tick; });
+    form->show();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 6)
+        return 0;
+    std::memcpy(&tick, data, sizeof tick);
+    const std::uint8_t mode = data[4] % 3;
+    // Mostly short answers, and now and then a very long one: a million
+    // characters takes seconds in the answer box.
+    const int exponent = data[5] < 235 ? data[5] % 8 : 8 + (data[5] - 235) % 13;
+
+    QString payload((size - 6) / 2, Qt::Uninitialized);
+    std::memcpy(payload.data(), data + 6, payload.size() * sizeof(QChar));
+    QString repeated;
+    for (int i = 0; i < (1 << exponent) && repeated.size() + payload.size() <= kLongest; ++i)
+        repeated += payload;
+    if (payload.isEmpty())
+        repeated.clear();
+
+    form->Button1->click();
+    const QString expected = answer::expected(form->Label1->text(), form->Label3->text());
+    const QString typed = mode == 0 ? repeated
+                        : mode == 1 ? expected + repeated
+                                    : repeated + expected;
+    form->Edit1->setText(typed);
+    if (form->Edit1->text() != typed)
+        fail("the answer box changed the text", typed);
+    form->Button2->click();
+
+    const bool good = typed == expected;
+    if (form->Label5->text() != (good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!")))
+        fail("wrong verdict", typed);
+    if (form->Image1->isVisible() != good || form->Image2->isVisible() == good)
+        fail("wrong picture", typed);
+    if (JO + ROSSZ != PROB || form->Label6->text() != QString::number(PROB)
+        || form->Label7->text() != QString::number(JO)
+        || form->Label8->text() != QString::number(ROSSZ))
+        fail("counters out of step", typed);
+    if (form->Label9->text() != answer::ratingText(JO, PROB))
+        fail("rating out of step", typed);
+    if (!form->Button1->isEnabled() || form->Button2->isEnabled())
+        fail("buttons out of step", typed);
+    return 0;
+}
