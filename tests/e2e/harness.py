@@ -1,0 +1,227 @@
+"""Drives the real kelmaro from outside, as a child at the keyboard and a
+screen reader see it: its own X server (a dummy Xorg split into RandR
+monitors), optionally a window manager, real input through xdotool, and the
+window's state read over the accessibility bus."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import pyatspi
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The window's accessible children, in the order the form creates them.
+CONTROLS = ["Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+            "Label8", "Label9", "Label10", "Label11", "Label12", "Label13", "Image1",
+            "Image2", "Label14", "Label15", "Button1", "Edit1", "Button2"]
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(predicate, what, timeout=10.0):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+class Session:
+    """One X server, window manager and kelmaro; everything stopped on exit."""
+
+    def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96):
+        self.kelmaro, self.shots = kelmaro, shots
+        self.monitors, self.wm, self.dpi = monitors, wm, dpi
+        self.procs = []
+        self.work = tempfile.mkdtemp(prefix="kelmaro-e2e-")
+
+    # -- lifetime -----------------------------------------------------------
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def _spawn(self, argv, **kw):
+        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kw)
+        self.procs.append(proc)
+        return proc
+
+    def _start(self):
+        read_end, write_end = os.pipe()
+        self._spawn(["Xorg", "-displayfd", str(write_end), "-config", os.path.join(HERE, "xorg-dummy.conf"),
+                     "-noreset", "-nolisten", "tcp", "-logfile", os.path.join(self.work, "xorg.log"),
+                     "-quiet"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as display:
+            number = display.readline().strip()
+        check(number, "Xorg did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self._set_monitors()
+        if self.dpi != 96:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
+                           env=self.env, check=True)
+        if self.wm:
+            self._spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL)
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), "openbox")
+        pyatspi.Registry.getDesktop(0).childCount  # bring up the accessibility bus first
+        self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus")
+        self.wid = wait_for(lambda: self.x("xdotool", "search", "--onlyvisible", "--name", "^Kelmaro$").split(),
+                            "the Kelmaro X window")[0]
+        if not self.wm:
+            # Nothing activates a new window without a window manager: give it
+            # the keyboard as one would.
+            self.x("xdotool", "windowfocus", "--sync", self.wid)
+        wait_for(lambda: self.focused() == "Button1", "the start button to take the focus")
+
+    def _set_monitors(self):
+        for i, (w, h, x, y) in enumerate(self.monitors):
+            geometry = f"{w}/{w * 254 // 960}x{h}/{h * 254 // 960}+{x}+{y}"
+            self.x("xrandr", "--setmonitor", f"M{i}", geometry, "DUMMY0" if i == 0 else "none")
+
+    def _find_window(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "kelmaro":
+                for window in app:
+                    if window.name == "Kelmaro" and window.childCount == len(CONTROLS):
+                        return window
+        return None
+
+    def x(self, *argv):
+        return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True,
+                              timeout=20).stdout
+
+    # -- reading the window -------------------------------------------------
+    def control(self, name):
+        return self.window.getChildAtIndex(CONTROLS.index(name))
+
+    def text(self, name):
+        accessible = self.control(name)
+        if name == "Edit1":
+            t = accessible.queryText()
+            return t.getText(0, t.characterCount)
+        return accessible.name
+
+    def has(self, name, state):
+        return self.control(name).getState().contains(state)
+
+    def showing(self, name):
+        return self.has(name, pyatspi.STATE_SHOWING)
+
+    def enabled(self, name):
+        return self.has(name, pyatspi.STATE_ENABLED)
+
+    def focused(self):
+        hits = [n for n in ("Button1", "Edit1", "Button2") if self.has(n, pyatspi.STATE_FOCUSED)]
+        return hits[0] if hits else None
+
+    def rect(self, name):
+        e = self.control(name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (e.x, e.y, e.width, e.height)
+
+    def client_rect(self):
+        info = self.x("xwininfo", "-id", self.wid)
+        return _xwininfo_rect(info)
+
+    def outer_rect(self):
+        """The window with its frame: the window manager's frame window, or
+        the client itself where nothing framed it."""
+        tree = self.x("xwininfo", "-tree", "-id", self.wid)
+        parent = next(line.split()[3] for line in tree.splitlines() if "Parent window id" in line)
+        root = next(line.split()[3] for line in tree.splitlines() if "Root window id" in line)
+        if parent == root:
+            return self.client_rect()
+        return _xwininfo_rect(self.x("xwininfo", "-id", parent))
+
+    def snapshot(self):
+        return {n: (self.text(n) if not n.startswith("Image") else None, self.showing(n),
+                    self.enabled(n), self.rect(n)) for n in CONTROLS} | {"focus": self.focused()}
+
+    # -- acting on it -------------------------------------------------------
+    def key(self, *keys):
+        self.x("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        if text:
+            self.x("xdotool", "type", "--delay", "20", "--", text)
+
+    def click(self, name, dx=None, dy=None):
+        x, y, w, h = self.rect(name)
+        self.x("xdotool", "mousemove", "--sync", str(x + (w // 2 if dx is None else dx)),
+               str(y + (h // 2 if dy is None else dy)), "click", "1")
+
+    def settle(self):
+        """Lets the program take and handle what was sent to it."""
+        time.sleep(0.25)
+
+    def screenshot(self, name):
+        os.makedirs(self.shots, exist_ok=True)
+        path = os.path.join(self.shots, name + ".png")
+        self.x("import", "-window", "root", "-crop", "%dx%d+%d+%d" % _bounding(self.monitors), path)
+        return path
+
+
+def _xwininfo_rect(info):
+    values = {}
+    for line in info.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                values[key] = int(line.split(":")[1])
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
+
+
+def _bounding(monitors):
+    left = min(x for w, h, x, y in monitors)
+    top = min(y for w, h, x, y in monitors)
+    right = max(x + w for w, h, x, y in monitors)
+    bottom = max(y + h for w, h, x, y in monitors)
+    return (right - left, bottom - top, left, top)
+
+
+def centred(monitors, outer_size):
+    w, h, left, top = _bounding(monitors)
+    return (left + int((w - outer_size[0]) / 2), top + int((h - outer_size[1]) / 2))
+
+
+def with_timeout(seconds, function):
+    def expired(*_):
+        raise Failure(f"scenario took longer than {seconds} s")
+    signal.signal(signal.SIGALRM, expired)
+    signal.alarm(seconds)
+    try:
+        return function()
+    finally:
+        signal.alarm(0)

@@ -1,0 +1,227 @@
+"""End-to-end scenarios: each starts its own X server, runs the built
+kelmaro, drives it with real input and reads it back.
+
+    scenarios.py KELMARO SHOTS_DIR SCENARIO
+"""
+
+import sys
+
+from harness import Failure, Session, centred, check, wait_for, with_timeout
+
+GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
+
+
+class Score:
+    def __init__(self):
+        self.attempts = self.good = self.wrong = 0
+
+    def rating(self):
+        # Divide, then multiply, then round half to even (Python's round).
+        return f"{round(self.good / self.attempts * 100.0) if self.attempts else 0} %"
+
+
+def start_state(s):
+    check(s.text("Button1") == "Kezdés!" and s.enabled("Button1"), "start button at start")
+    check(s.text("Button2") == "Ellenőrzés!" and not s.enabled("Button2"), "check button disabled at start")
+    check(s.focused() == "Button1", "focus at start")
+    check([s.text(n) for n in ("Label1", "Label2", "Label3", "Label4")] == ["0", ":", "0", "="], "0 : 0 =")
+    check([s.text(n) for n in ("Label6", "Label7", "Label8", "Label9")] == ["0", "0", "0", "0 %"], "score at start")
+    check(s.text("Label5") == "" and s.text("Label15") == "", "no verdict at start")
+    check(s.text("Edit1") == "", "answer box empty")
+    check(not s.showing("Image1") and not s.showing("Image2"), "no picture at start")
+    x, y, w, h = s.client_rect()
+    check((w, h) == (800, 500), f"client area {w}x{h}")
+    for name, (dx, dy) in {"Button1": (152, 184), "Button2": (320, 184), "Edit1": (536, 32),
+                           "Label1": (128, 32), "Label15": (544, 184), "Label14": (20, 473)}.items():
+        cx, cy, cw, ch = s.rect(name)
+        check((cx - x, cy - y) == (dx, dy), f"{name} at {(cx - x, cy - y)}")
+    check(s.rect("Button1")[2:] == (129, 28), "button size")
+    check(s.rect("Edit1")[2:] == (128, 144), f"answer box size {s.rect('Edit1')[2:]}")
+
+
+def new_exercise(s, score, how):
+    if how == "keyboard":
+        check(s.focused() in ("Button1", None), "focus before a new exercise")
+        if s.focused() is None:
+            s.key("Tab")
+            wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
+        s.key("Return")
+    else:
+        s.click("Button1")
+    score.attempts += 1
+    wait_for(lambda: s.text("Label6") == str(score.attempts), "the attempt to be counted")
+    wait_for(lambda: s.focused() == "Edit1", "the answer box to take the focus")
+    check(s.text("Button1") == "Új számok!", "start button renamed")
+    check(not s.enabled("Button1") and s.enabled("Button2"), "buttons after a draw")
+    check(s.text("Edit1") == "" and s.text("Label5") == "" and s.text("Label15") == "", "cleared after a draw")
+    check(not s.showing("Image1") and not s.showing("Image2"), "pictures hidden after a draw")
+    dividend, divisor = int(s.text("Label1")), int(s.text("Label3"))
+    check(divisor > 0 and dividend % divisor == 0, f"{dividend} : {divisor}")
+    return dividend, divisor
+
+
+def answer_and_check(s, score, exercise, typed, how):
+    dividend, divisor = exercise
+    s.type(typed)
+    wait_for(lambda: s.text("Edit1") == typed, f"the answer box to hold {typed!r}")
+    if how == "keyboard":
+        s.key("Tab")
+        wait_for(lambda: s.focused() == "Button2", "Tab to reach the check button")
+        s.key("Return")
+    else:
+        s.click("Button2")
+    good = typed == str(dividend // divisor)
+    if good:
+        score.good += 1
+    else:
+        score.wrong += 1
+    wait_for(lambda: s.text("Label5") == (GOOD if good else WRONG), "the verdict")
+    check(s.text("Label15") == f"{dividend} : {divisor} = {dividend // divisor}", "solution line")
+    check((s.text("Label7"), s.text("Label8")) == (str(score.good), str(score.wrong)), "good and wrong counts")
+    check(s.text("Label9") == score.rating(), f"rating {s.text('Label9')} != {score.rating()}")
+    check(s.showing("Image1") == good and s.showing("Image2") == (not good), "the matching picture")
+    check(s.enabled("Button1") and not s.enabled("Button2"), "buttons after a check")
+    check(s.text("Edit1") == typed, "the typed answer stays")
+    check(s.focused() is None, f"no control has the focus after a check, but {s.focused()} has")
+    # Enter now clicks nothing.
+    before = s.snapshot()
+    s.key("Return")
+    s.settle()
+    check(s.snapshot() == before, "Enter after a check changed something")
+
+
+def wrong_answers(quotient):
+    return [" " + quotient, quotient + " ", "0" + quotient, "+" + quotient, quotient + ",0",
+            quotient + ".0", "", "-" + quotient, str(int(quotient) + 1)]
+
+
+def play(s, how):
+    score = Score()
+    kinds = ["good"] + list(range(9))
+    for round_, kind in enumerate(kinds):
+        exercise = new_exercise(s, score, how)
+        quotient = str(exercise[0] // exercise[1])
+        typed = quotient if kind == "good" else wrong_answers(quotient)[kind]
+        answer_and_check(s, score, exercise, typed, how)
+        if round_ == 0:
+            s.screenshot(f"{how}-good")
+        if round_ == 1:
+            s.screenshot(f"{how}-wrong")
+
+
+def rounds_by_keyboard(s):
+    play(s, "keyboard")
+
+
+def rounds_by_mouse(s):
+    play(s, "mouse")
+
+
+def enter_in_answer_box(s):
+    score = Score()
+    new_exercise(s, score, "keyboard")
+    s.type("7")
+    s.key("Return")
+    s.key("KP_Enter")
+    s.settle()
+    check(s.text("Label5") == "" and s.enabled("Button2"), "Enter in the answer box checked")
+    check(s.text("Label7") == "0" and s.text("Label8") == "0", "Enter in the answer box counted")
+
+
+def typed_before_start(s):
+    s.key("Tab")
+    wait_for(lambda: s.focused() == "Edit1", "Tab to the answer box")
+    s.type("12")
+    wait_for(lambda: s.text("Edit1") == "12", "typing before start")
+    s.key("Tab")
+    wait_for(lambda: s.focused() == "Button1", "Tab skips the disabled check button")
+    s.key("Return")
+    wait_for(lambda: s.text("Label6") == "1", "the start press")
+    check(s.text("Edit1") == "", "text typed before start was kept")
+
+
+def clicks_do_nothing(s):
+    score = Score()
+
+    def click_all():
+        for name in ["Label%d" % i for i in range(1, 16)] + ["Image1", "Image2"]:
+            x, y, w, h = s.rect(name)
+            if not s.showing(name) or w == 0:
+                continue
+            before = s.snapshot()
+            s.click(name, dx=1, dy=1)
+            s.settle()
+            check(s.snapshot() == before, f"clicking {name} changed something")
+
+    click_all()
+    exercise = new_exercise(s, score, "mouse")
+    click_all()
+    answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "mouse")
+    click_all()
+    exercise = new_exercise(s, score, "mouse")
+    answer_and_check(s, score, exercise, "x", "mouse")
+    click_all()
+
+
+def placement(s):
+    outer = s.outer_rect()
+    expected = centred(s.monitors, outer[2:])
+    check(outer[:2] == expected, f"outer rectangle at {outer[:2]}, centred would be {expected}")
+    if s.wm:
+        check(outer != s.client_rect(), "the window manager framed the window")
+    s.screenshot("placement")
+
+
+def high_density(s):
+    start_state(s)
+    check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
+
+
+ONE = ((1920, 1080, 0, 0),)
+TWO = ((1920, 1080, 0, 0), (1280, 1024, 1920, 0))
+THREE = ((1024, 768, 0, 200), (1920, 1200, 1024, 0), (800, 600, 2944, 300))
+LEFT = ((1280, 1024, 1280, 56), (1280, 800, 0, 0))
+
+SCENARIOS = {
+    "placement-one": (placement, dict(monitors=ONE)),
+    "placement-two": (placement, dict(monitors=TWO)),
+    "placement-three": (placement, dict(monitors=THREE)),
+    "placement-one-wm": (placement, dict(monitors=ONE, wm=True)),
+    "placement-two-wm": (placement, dict(monitors=TWO, wm=True)),
+    "placement-three-wm": (placement, dict(monitors=THREE, wm=True)),
+    "placement-offset-wm": (placement, dict(monitors=LEFT, wm=True)),
+    "start-state": (start_state, dict(monitors=TWO)),
+    "rounds-keyboard": (rounds_by_keyboard, dict(wm=True)),
+    "rounds-mouse": (rounds_by_mouse, dict()),
+    "enter-in-answer-box": (enter_in_answer_box, dict()),
+    "typed-before-start": (typed_before_start, dict()),
+    "clicks-do-nothing": (clicks_do_nothing, dict(wm=True)),
+    "high-density": (high_density, dict(dpi=192)),
+}
+
+
+def main():
+    kelmaro, shots, name = sys.argv[1:4]
+    scenario, options = SCENARIOS[name]
+
+    def run():
+        with Session(kelmaro, shots, **options) as session:
+            try:
+                scenario(session)
+            finally:
+                try:
+                    session.screenshot(name)
+                except Exception:
+                    pass
+
+    try:
+        with_timeout(120, run)
+    except Failure as failure:
+        print(f"FAIL {name}: {failure}")
+        return 1
+    print(f"PASS {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
