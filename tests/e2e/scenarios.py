@@ -5,6 +5,7 @@ kelmaro, drives it with real input and reads it back.
 """
 
 import sys
+import time
 
 from harness import Failure, Session, centred, check, wait_for, with_timeout
 
@@ -172,6 +173,45 @@ def placement(s):
     s.screenshot("placement")
 
 
+def screen_reader(s):
+    """What a screen reader gets: Hungarian names, each score value labelled
+    by its caption, and news of every changed text, the verdict included."""
+    import pyatspi
+    from gi.repository import GLib
+
+    check(s.control("Edit1").name == "Válasz", "the answer box has no Hungarian name")
+    check(s.control("Image1").name.startswith("Jó válasz"), "the thumbs-up face has no name")
+    check(s.control("Image2").name.startswith("Rossz válasz"), "the doubtful face has no name")
+    for value, caption in (("Label6", "Label10"), ("Label7", "Label11"), ("Label8", "Label12"), ("Label9", "Label13")):
+        labelled_by = [r.getTarget(0).name for r in s.control(value).getRelationSet()
+                       if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+        check(labelled_by == [s.text(caption)], f"{value} labelled by {labelled_by}")
+
+    heard = []
+    listener = lambda event: heard.append(event.source.name)
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    # The program learns of a new listener over the bus; give it a moment.
+    pump_until = time.monotonic() + 1.0
+    while time.monotonic() < pump_until:
+        GLib.MainContext.default().iteration(False)
+    try:
+        score = Score()
+        exercise = new_exercise(s, score, "keyboard")
+        answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "keyboard")
+        expected = {GOOD, f"{exercise[0]} : {exercise[1]} = {exercise[0] // exercise[1]}", "1", "100 %"}
+
+        def all_heard():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return expected <= set(heard) and heard.count(GOOD) == 1
+        try:
+            wait_for(all_heard, "the reader to hear the changes", timeout=5)
+        except Failure:
+            raise Failure(f"the reader heard {heard}, not each of {expected} (the verdict once)")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+
+
 def high_density(s):
     start_state(s)
     check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
@@ -197,6 +237,7 @@ SCENARIOS = {
     "typed-before-start": (typed_before_start, dict()),
     "clicks-do-nothing": (clicks_do_nothing, dict(wm=True)),
     "high-density": (high_density, dict(dpi=192)),
+    "screen-reader": (screen_reader, dict()),
 }
 
 
