@@ -7,6 +7,8 @@ int main(int argc, char *argv[])
 {
     prepareEnvironment();
     QApplication application(argc, argv);
+    // Ties the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hu.kelmaro.Kelmaro"));
     registerEmbeddedFonts();
 
     TForm1 Form1;
