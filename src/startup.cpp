@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QtGlobal>
 
 void prepareEnvironment()
@@ -16,9 +17,23 @@ void prepareEnvironment()
 #endif
 }
 
+namespace {
+// The font data stays where the resource compiler put it, inside the
+// program, for as long as it runs: no copy is made.
+void addEmbeddedFont(const QString &path)
+{
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+            reinterpret_cast<const char *>(resource.data()), resource.size()));
+    else
+        QFontDatabase::addApplicationFont(path);
+}
+} // namespace
+
 void registerEmbeddedFonts()
 {
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OpenSans-Regular.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Caladea-Regular.ttf"));
+    addEmbeddedFont(QStringLiteral(":/fonts/OpenSans-Regular.ttf"));
+    addEmbeddedFont(QStringLiteral(":/fonts/Caladea-Regular.ttf"));
     QFont::insertSubstitution(QStringLiteral("Cambria"), QStringLiteral("Caladea"));
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 std::int32_t PROB = 0;
@@ -36,9 +37,12 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
 {
     setupUi(this);
 
+    // The empty ones keep their stored size: measuring them would load
+    // their fonts before the first frame, which does not show them.
     for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
                           Label9, Label10, Label11, Label12, Label13, Label14, Label15})
-        label->adjustSize();
+        if (!label->text().isEmpty())
+            label->adjustSize();
     // The answer box is one line of its font high, plus the border. The font
     // comes from the form's style sheet, which applies once it is polished.
     Edit1->ensurePolished();
@@ -83,6 +87,7 @@ void TForm1::Button2Click(QObject *)
     const QString expected = answer::expected(Label1->text(), Label3->text());
     setLabel(Label15, answer::solutionLine(Label1->text(), Label3->text(), expected));
 
+    loadFaces();
     const bool good = answer::isGood(Edit1->text(), expected);
     setLabel(Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     if (good) {
@@ -102,6 +107,14 @@ void TForm1::Button2Click(QObject *)
     setFocus(Qt::OtherFocusReason);
     Button2->setEnabled(false);
     Button1->setEnabled(true);
+}
+
+void TForm1::loadFaces()
+{
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(QPixmap(QStringLiteral(":/art/good.png")));
+    if (Image2->pixmap().isNull())
+        Image2->setPixmap(QPixmap(QStringLiteral(":/art/wrong.png")));
 }
 
 void TForm1::Label2Click(QObject *)
@@ -151,5 +164,13 @@ bool TForm1::event(QEvent *e)
     default:
         break;
     }
-    return QWidget::event(e);
+    const bool firstPaint = e->type() == QEvent::Paint && !painted_;
+    const bool handled = QWidget::event(e);
+    if (firstPaint) {
+        // The faces are hidden until the first check: decode them once the
+        // first frame is out.
+        painted_ = true;
+        QTimer::singleShot(0, this, &TForm1::loadFaces);
+    }
+    return handled;
 }

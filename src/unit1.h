@@ -38,8 +38,10 @@ protected:
 
 private:
     void centreOnDesktop();
+    void loadFaces();
 
     TickSource tick_;
     bool placed_ = false;
+    bool painted_ = false;
     QMargins placedWithFrame_;
 };

@@ -188,6 +188,8 @@ void TestWindow::faces()
         QVERIFY(!f.Image1->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
+    // Decoded once the first frame is out.
+    QTRY_VERIFY(!f.Image1->pixmap().isNull() && !f.Image2->pixmap().isNull());
     const QPixmap good = f.Image1->pixmap();
     const QPixmap wrong = f.Image2->pixmap();
     QCOMPARE(good.size(), QSize(201, 191));

@@ -1,0 +1,16 @@
+// The floor any Qt Widgets program pays: one window of 800 x 500 with one
+// label, started the way kelmaro is.
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(800, 500);
+    QLabel label(QStringLiteral("0"), &window);
+    label.move(128, 32);
+    window.show();
+    return application.exec();
+}
