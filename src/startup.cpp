@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QResource>
@@ -36,4 +37,10 @@ void registerEmbeddedFonts()
     addEmbeddedFont(QStringLiteral(":/fonts/OpenSans-Regular.ttf"));
     addEmbeddedFont(QStringLiteral(":/fonts/Caladea-Regular.ttf"));
     QFont::insertSubstitution(QStringLiteral("Cambria"), QStringLiteral("Caladea"));
+
+    // The default GUI typeface: every text of the window but the big ones,
+    // the verdict, the solution and the credit line, which the form sizes.
+    QFont standard(QStringLiteral("Open Sans"));
+    standard.setPixelSize(17);
+    QApplication::setFont(standard);
 }

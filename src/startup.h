@@ -7,6 +7,7 @@
 void prepareEnvironment();
 
 // After the application object exists, before the window: registers the
-// embedded faces. The credit line asks for Cambria; where the system has
-// none, the metric-compatible Caladea stands in.
+// embedded faces and makes Open Sans the default typeface. The credit line
+// asks for Cambria; where the system has none, the metric-compatible Caladea
+// stands in.
 void registerEmbeddedFonts();
