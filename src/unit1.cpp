@@ -3,6 +3,7 @@
 #include "answer.h"
 #include "exercises.h"
 #include "placement.h"
+#include "spoken.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -67,10 +68,17 @@ void TForm1::Button1Click(QObject *)
     setLabel(Label1, QString::number(exercise.dividend));
     setLabel(Label3, QString::number(exercise.divisor));
 
-    // Focus moves to the answer box before this button is disabled, so it
-    // never rests on a disabled control.
-    Edit1->clear();
+    // A screen reader tells the answer box's description when the box takes
+    // the focus, so the exercise is heard with it. Focus moves before this
+    // button is disabled, so it never rests on a disabled control, and before
+    // the box is emptied: emptying it first moves its caret, which screen
+    // readers take for the focus arriving, and the real focus change is
+    // then not told.
+    Edit1->setAccessibleDescription(spoken::exercise(Label1->text(), Label3->text()));
     Edit1->setFocus();
+    Edit1->clear();
+    // The last verdict goes with its exercise.
+    setAccessibleDescription(QString());
 
     setLabel(Label5, QString());
     setLabel(Label15, QString());
@@ -102,6 +110,11 @@ void TForm1::Button2Click(QObject *)
 
     setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
 
+    // Screen readers do not read out label changes, but they do read the
+    // description of what takes the focus: the window, here, tells the
+    // verdict, the solution and the rating once, in that order.
+    setAccessibleDescription(spoken::checkSummary(Label5->text(), Label1->text(), Label3->text(),
+                                                  expected, Label9->text()));
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);

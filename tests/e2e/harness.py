@@ -43,9 +43,11 @@ def wait_for(predicate, what, timeout=10.0):
 class Session:
     """One X server, window manager and kelmaro; everything stopped on exit."""
 
-    def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96):
+    def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96, reader=False):
         self.kelmaro, self.shots = kelmaro, shots
         self.monitors, self.wm, self.dpi = monitors, wm, dpi
+        self.reader = None
+        self._want_reader = reader
         self.procs = []
         self.work = tempfile.mkdtemp(prefix="kelmaro-e2e-")
 
@@ -59,6 +61,8 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        if self.reader:
+            self.reader.keep(self.shots)
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.terminate()
@@ -96,6 +100,11 @@ class Session:
                         stderr=subprocess.DEVNULL)
             wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), "openbox")
         pyatspi.Registry.getDesktop(0).childCount  # bring up the accessibility bus first
+        if self._want_reader:
+            # Running before the window appears, as on a child's desktop.
+            from screenreader import ScreenReader
+            self.reader = ScreenReader(self)
+            self.reader.start()
         self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus")
         self.wid = wait_for(lambda: self.x("xdotool", "search", "--onlyvisible", "--name", "^Kelmaro$").split(),

@@ -7,7 +7,7 @@ kelmaro, drives it with real input and reads it back.
 import sys
 import time
 
-from harness import Failure, Session, centred, check, wait_for, with_timeout
+from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
 
@@ -61,15 +61,17 @@ def new_exercise(s, score, how):
     return dividend, divisor
 
 
-def answer_and_check(s, score, exercise, typed, how):
+def answer_and_check(s, score, exercise, typed, how, before_press=lambda: None, judged=lambda: None):
     dividend, divisor = exercise
     s.type(typed)
     wait_for(lambda: s.text("Edit1") == typed, f"the answer box to hold {typed!r}")
     if how == "keyboard":
         s.key("Tab")
         wait_for(lambda: s.focused() == "Button2", "Tab to reach the check button")
+        before_press()
         s.key("Return")
     else:
+        before_press()
         s.click("Button2")
     good = typed == str(dividend // divisor)
     if good:
@@ -84,6 +86,7 @@ def answer_and_check(s, score, exercise, typed, how):
     check(s.enabled("Button1") and not s.enabled("Button2"), "buttons after a check")
     check(s.text("Edit1") == typed, "the typed answer stays")
     check(s.focused() is None, f"no control has the focus after a check, but {s.focused()} has")
+    judged()
     # Enter now clicks nothing.
     before = s.snapshot()
     s.key("Return")
@@ -174,11 +177,21 @@ def placement(s):
 
 
 def screen_reader(s):
-    """What a screen reader gets: Hungarian names, each score value labelled
-    by its caption, and news of every changed text, the verdict included."""
+    """What a screen reader gets: what each control is and holds, each score
+    value labelled by its caption, news of every changed text, and the
+    lesson in the descriptions of what takes the focus."""
     import pyatspi
     from gi.repository import GLib
 
+    roles = {n: s.control(n).getRole() for n in CONTROLS}
+    for name in CONTROLS:
+        want = (pyatspi.ROLE_PUSH_BUTTON if name.startswith("Button") else
+                pyatspi.ROLE_TEXT if name == "Edit1" else
+                pyatspi.ROLE_IMAGE if name.startswith("Image") else pyatspi.ROLE_LABEL)
+        check(roles[name] == want, f"{name} is a {s.control(name).getRoleName()}")
+    check([s.text(n) for n in ("Label10", "Label11", "Label12", "Label13", "Label14")]
+          == ["Próbálkozások száma:", "Jó válaszok száma:", "Rossz válaszok száma:", "Értékelés:",
+              "Kelmaro osztásgyakorló · készítette a Kelmaro csapata, 2026"], "the captions and the credit line")
     check(s.control("Edit1").name == "Válasz", "the answer box has no Hungarian name")
     check(s.control("Image1").name.startswith("Jó válasz"), "the thumbs-up face has no name")
     check(s.control("Image2").name.startswith("Rossz válasz"), "the doubtful face has no name")
@@ -208,8 +221,50 @@ def screen_reader(s):
             wait_for(all_heard, "the reader to hear the changes", timeout=5)
         except Failure:
             raise Failure(f"the reader heard {heard}, not each of {expected} (the verdict once)")
+        told = f"{exercise[0]} osztva {exercise[1]}"
+        check(s.control("Edit1").description == told, f"the answer box tells {s.control('Edit1').description!r}")
+        summary = f"{GOOD} {told} egyenlő {exercise[0] // exercise[1]}. Értékelés 100 %"
+        check(s.window.description == summary, f"the window tells {s.window.description!r}")
     finally:
         pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+
+
+def screen_reader_orca(s):
+    """What a child hears from Orca, round by round, by keyboard and by mouse:
+    the exercise with the answer box, then the verdict, the solution and the
+    rating, each once, in that order, and nothing left over from before."""
+    reader = s.reader
+    reader.expect(0, ["Kelmaro", "Kezdés! gomb"], what="the window appearing")
+    score, previous = Score(), None
+    for how, kind in (("keyboard", "good"), ("keyboard", "wrong"), ("mouse", "good"), ("mouse", "wrong")):
+        reader.quiet(0.5)
+        mark = reader.mark()
+        exercise = new_exercise(s, score, how)
+        dividend, divisor = exercise
+        told = f"{dividend} osztva {divisor}"
+        stale = [GOOD, WRONG, "egyenlő"] + ([previous] if previous not in (None, told) else [])
+        heard = reader.expect(mark, ["Válasz szerkesztőmező", told], stale, what=f"{how}, new exercise")
+        print(f"{how}, new exercise {dividend} : {divisor}: {heard}")
+
+        quotient = dividend // divisor
+        typed = str(quotient) if kind == "good" else str(quotient + 1)
+        marks = []
+
+        def judged():
+            verdict = GOOD if kind == "good" else WRONG
+            rating = score.rating().replace(" %", " százalék")
+            heard = reader.expect(marks[0], [verdict, f"{told} egyenlő {quotient}", f"Értékelés {rating}"],
+                                  ["szerkesztőmező", "kettőspont"], what=f"{how}, {kind} answer checked")
+            print(f"{how}, {kind} answer {typed!r}: {heard}")
+            marks.append(reader.mark())
+
+        answer_and_check(s, score, exercise, typed, how, judged=judged,
+                         before_press=lambda: (reader.quiet(0.5), marks.append(reader.mark())))
+        # Enter after the check presses nothing, and nothing is told again.
+        reader.quiet(0.5)
+        again = [t for t in reader.texts(marks[1]) if t not in ("enter", "return")]
+        check(not again, f"{how}: after the check, Enter made Orca say {again}")
+        previous = told
 
 
 def high_density(s):
@@ -238,6 +293,7 @@ SCENARIOS = {
     "clicks-do-nothing": (clicks_do_nothing, dict(wm=True)),
     "high-density": (high_density, dict(dpi=192)),
     "screen-reader": (screen_reader, dict()),
+    "screen-reader-orca": (screen_reader_orca, dict(wm=True, reader=True)),
 }
 
 

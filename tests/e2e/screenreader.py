@@ -1,0 +1,117 @@
+"""Debian's own screen reader, Orca, with speech-dispatcher and espeak-ng,
+started inside a scenario's session, with every utterance it speaks
+recorded: the logging output module in speech/ writes each one, with its
+language, before espeak-ng gets it."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+from harness import Failure, wait_for
+
+SPEECH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
+
+
+def _normal(text):
+    return re.sub(r"\s+", " ", text).strip()
+
+
+class ScreenReader:
+    def __init__(self, session, locale="hu_HU.UTF-8"):
+        self.session, self.locale = session, locale
+        self.work = os.path.join(session.work, "reader")
+        self.heard_log = os.path.join(self.work, "heard.log")
+        self.debug_log = os.path.join(self.work, "orca-debug.log")
+
+    def start(self):
+        conf = os.path.join(self.work, "conf")
+        os.makedirs(os.path.join(conf, "modules"))
+        open(self.heard_log, "w").close()
+        for name, target in (("speechd.conf", "speechd.conf"), ("kelmaro-log.conf", "modules/kelmaro-log.conf")):
+            with open(os.path.join(SPEECH, name)) as source:
+                text = source.read().replace("@WORK@", self.work).replace("@HEARD@", self.heard_log)
+            with open(os.path.join(conf, target), "w") as out:
+                out.write(text)
+        socket = os.path.join(self.work, "speechd.sock")
+        # Orca's preferences, speech-dispatcher's state and the locale are
+        # the scenario's own, whatever the machine has.
+        env = dict(self.session.env, LANG=self.locale, LC_ALL=self.locale, HOME=self.work,
+                   XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+                   XDG_DATA_HOME=os.path.join(self.work, "data"),
+                   XDG_CACHE_HOME=os.path.join(self.work, "cache"),
+                   SPEECHD_ADDRESS="unix_socket:" + socket)
+        quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session._spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", conf,
+                             "--communication-method", "unix_socket", "--socket-path", socket], env=env, **quiet)
+        wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
+        self.session._spawn(["orca", "--user-prefs", os.path.join(self.work, "prefs"),
+                             "--debug-file", self.debug_log], env=env, **quiet)
+        # Orca says it is on once it has connected to speech and the bus.
+        wait_for(lambda: self.heard(), "Orca to speak", timeout=30)
+
+    def keep(self, folder):
+        """Leaves what was spoken, and Orca's own log, for a look afterwards."""
+        os.makedirs(folder, exist_ok=True)
+        for log, name in ((self.heard_log, "screen-reader-heard.log"), (self.debug_log, "orca-debug.log")):
+            if os.path.exists(log):
+                shutil.copy(log, os.path.join(folder, name))
+
+    def heard(self, since=0):
+        """Everything spoken after utterance number `since`, as (language, text)."""
+        with open(self.heard_log, encoding="utf-8") as log:
+            lines = log.read().splitlines()
+        return [tuple(line.split("|", 1)) for line in lines[since:] if "|" in line]
+
+    def mark(self):
+        return len(self.heard())
+
+    def texts(self, since):
+        return [_normal(text) for _, text in self.heard(since)]
+
+    def expect(self, since, phrases, absent=(), what="", timeout=10.0):
+        """Waits until the phrases have been spoken, in that order, after
+        `since`; then, once speech has gone quiet, checks that each was
+        spoken exactly once, in the Hungarian voice, and nothing of `absent`."""
+        def spoken():
+            return " | ".join(self.texts(since))
+
+        def in_order():
+            text, position = spoken(), 0
+            for phrase in phrases:
+                position = text.find(phrase, position)
+                if position < 0:
+                    return False
+                position += len(phrase)
+            return True
+
+        try:
+            wait_for(in_order, what, timeout)
+        except Failure:
+            raise Failure(f"{what}: Orca said {self.texts(since)}, not {phrases} in that order")
+        self.quiet()
+        text = spoken()
+        for phrase in phrases:
+            count = text.count(phrase)
+            if count != 1:
+                raise Failure(f"{what}: {phrase!r} spoken {count} times in {self.texts(since)}")
+        for phrase in absent:
+            if phrase in text:
+                raise Failure(f"{what}: {phrase!r} spoken in {self.texts(since)}")
+        for language, utterance in self.heard(since):
+            if any(phrase in _normal(utterance) for phrase in phrases) and language != "hu":
+                raise Failure(f"{what}: {utterance!r} spoken in the {language!r} voice")
+        return self.texts(since)
+
+    def quiet(self, period=1.0, timeout=10.0):
+        """Waits until nothing new has been spoken for `period` seconds."""
+        deadline = time.monotonic() + timeout
+        count, since = self.mark(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = self.mark()
+            if now != count:
+                count, since = now, time.monotonic()
+            elif time.monotonic() - since >= period:
+                return
