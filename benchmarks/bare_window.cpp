@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor any Qt Widgets program pays: one window of 800 x 500 with one
 // label, started the way kelmaro is.
 #include <QApplication>

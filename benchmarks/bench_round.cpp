@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one round in the running window: a new exercise, an answer
 // typed into the box, the check.
 //   bench_round                 QBENCHMARK, wall-clock time per round

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* firstframe SETTLE_MS PROGRAM [ARGS...]
  *
  * Starts PROGRAM and measures, from outside it, the time from exec to its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The division facts the learner practises, and how one is picked.
 #pragma once
 

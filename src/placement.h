@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window opens: centred on the whole desktop, all monitors together.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader says about the lesson. The screen shows "56 : 8 =",
 // but speech synthesisers read ":" as nothing, so the spoken forms use words.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up steps shared by the program and the tests that open its window.
 #pragma once
 

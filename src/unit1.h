@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the exercise, the answer box, the two buttons and the
 // score panel. Its controls come from unit1.ui.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets from the window, through Qt's accessibility
 // interfaces: names in Hungarian, captions tied to their values, and the
 // lesson told through the description of whatever takes the focus. (What

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Judging an answer and scoring, without a window.
 #include "answer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check button: verdict, solution line, picture, score and focus.
 #include "answer.h"
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tables of division facts and the draw over them.
 #include "exercises.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the window opens, as arithmetic over monitor layouts.
 #include "placement.h"
 

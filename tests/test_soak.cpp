@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A classroom PC keeps the window open all day: many rounds in one window,
 // with the score consistent after each and memory flat.
 #include "answer.h"

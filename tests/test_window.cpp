@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the learner meets it: layout, start state, the start
 // button, the keyboard, and where the window opens.
 #include "window_fixture.h"

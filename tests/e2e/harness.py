@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives the real kelmaro from outside, as a child at the keyboard and a
 screen reader see it: its own X server (a dummy Xorg split into RandR
 monitors), optionally a window manager, real input through xdotool, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end scenarios: each starts its own X server, runs the built
 kelmaro, drives it with real input and reads it back.
 

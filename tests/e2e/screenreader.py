@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Debian's own screen reader, Orca, with speech-dispatcher and espeak-ng,
 started inside a scenario's session, with every utterance it speaks
 recorded: the logging output module in speech/ writes each one, with its

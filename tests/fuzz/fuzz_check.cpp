@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer harness for the check: arbitrary text in the answer box, the
 // check pressed, and the verdict, counters and rating held to their rules.
 //
