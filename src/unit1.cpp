@@ -2,6 +2,7 @@
 #include "unit1.h"
 
 #include "answer.h"
+#include "embedded_image.h"
 #include "exercises.h"
 #include "placement.h"
 #include "spoken.h"
@@ -26,6 +27,29 @@ std::uint32_t systemTick()
 }
 
 namespace {
+// The form's fonts are in pixels, which uic cannot store; set here rather
+// than through a style sheet, which would have every control polished by
+// the style sheet engine at start-up for the same pixels.
+void setPixelFont(QWidget *widget, int pixels, const QString &family = QString())
+{
+    QFont font = widget->font();
+    font.setPixelSize(pixels);
+    if (!family.isEmpty()) {
+        font.setFamilies({family});
+        // The credit line's text is fixed, and the face standing in for
+        // Cambria has all its glyphs: no fallback faces to look up.
+        font.setStyleStrategy(QFont::NoFontMerging);
+    }
+    widget->setFont(font);
+}
+
+void setTextColour(QWidget *widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
 // Labels fit their text, as the layout expects.
 void setLabel(QLabel *label, const QString &text)
 {
@@ -38,6 +62,17 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     : QWidget(parent), tick_(std::move(tick))
 {
     setupUi(this);
+    // Ready pixels: no image decoder is started for the icon.
+    setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
+    for (QWidget *big : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
+                         static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4),
+                         static_cast<QWidget *>(Edit1)})
+        setPixelFont(big, 100);
+    setPixelFont(Label5, 16);
+    setPixelFont(Label15, 24);
+    setTextColour(Label15, QColor(255, 0, 0));
+    setPixelFont(Label14, 13, QStringLiteral("Cambria"));
+    setTextColour(Label14, QColor(192, 192, 192));
 
     // The empty ones keep their stored size: measuring them would load
     // their fonts before the first frame, which does not show them.
@@ -45,9 +80,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
                           Label9, Label10, Label11, Label12, Label13, Label14, Label15})
         if (!label->text().isEmpty())
             label->adjustSize();
-    // The answer box is one line of its font high, plus the border. The font
-    // comes from the form's style sheet, which applies once it is polished.
-    Edit1->ensurePolished();
+    // The answer box is one line of its font high, plus the border.
     Edit1->resize(Edit1->width(), Edit1->fontMetrics().height() + 8);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });

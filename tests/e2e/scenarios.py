@@ -169,9 +169,16 @@ def clicks_do_nothing(s):
 
 
 def placement(s):
-    outer = s.outer_rect()
-    expected = centred(s.monitors, outer[2:])
-    check(outer[:2] == expected, f"outer rectangle at {outer[:2]}, centred would be {expected}")
+    # A window manager frames the window a little after it appears, and the
+    # program centres it again once it knows the frame: give that a moment.
+    def settled():
+        outer = s.outer_rect()
+        return outer if outer[:2] == centred(s.monitors, outer[2:]) else None
+    try:
+        outer = wait_for(settled, "the framed window to be centred", timeout=5)
+    except Failure:
+        outer = s.outer_rect()
+        raise Failure(f"outer rectangle at {outer[:2]}, centred would be {centred(s.monitors, outer[2:])}")
     if s.wm:
         check(outer != s.client_rect(), "the window manager framed the window")
     s.screenshot("placement")

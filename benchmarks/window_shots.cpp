@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Screenshots of the real window, as the X server shows it, at fixed points
+// of a session with a fixed tick: to check that a change meant to be
+// invisible changes no pixel (scripts/window-shots, then compare -metric AE).
+//   window_shots FOLDER
+#include "startup.h"
+#include "unit1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+bool shoot(TForm1 &form, const QString &path)
+{
+    QTest::qWait(200);
+    QApplication::processEvents();
+    return form.screen()->grabWindow(form.winId()).save(path);
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    prepareEnvironment();
+    QApplication application(argc, argv);
+    registerEmbeddedFonts();
+    if (argc != 2)
+        return 2;
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    std::uint32_t tick = 7; // 56 : 8 is not needed; any fixed draw will do
+    TForm1 form([&tick] { return tick; });
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    bool ok = shoot(form, folder.filePath(QStringLiteral("1-start.png")));
+    form.Button1->click();
+    ok = ok && shoot(form, folder.filePath(QStringLiteral("2-exercise.png")));
+    const QString quotient = QString::number(form.Label1->text().toInt() / form.Label3->text().toInt());
+    form.Edit1->setText(quotient);
+    form.Button2->click();
+    ok = ok && shoot(form, folder.filePath(QStringLiteral("3-good.png")));
+    tick = 1234;
+    form.Button1->click();
+    form.Edit1->setText(QStringLiteral("x"));
+    form.Button2->click();
+    ok = ok && shoot(form, folder.filePath(QStringLiteral("4-wrong.png")));
+    return ok ? 0 : 1;
+}
