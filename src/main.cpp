@@ -9,7 +9,7 @@ int main(int argc, char *argv[])
     prepareEnvironment();
     QApplication application(argc, argv);
     // Ties the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("hu.kelmaro.Kelmaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
 
     TForm1 Form1;

@@ -7,24 +7,17 @@
 #include "placement.h"
 #include "spoken.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
+// At module level, not in the window, as the design has them: one score for
+// the whole run of the program.
 std::int32_t PROB = 0;
 std::int32_t JO = 0;
 std::int32_t ROSSZ = 0;
-
-std::uint32_t systemTick()
-{
-    // Qt's monotonic reference is the system start on the platforms we build for.
-    QElapsedTimer now;
-    now.start();
-    return static_cast<std::uint32_t>(now.msecsSinceReference());
-}
 
 namespace {
 // The form's fonts are in pixels, which uic cannot store; set here rather
@@ -129,7 +122,7 @@ void TForm1::Button2Click(QObject *)
     const QString expected = answer::expected(Label1->text(), Label3->text());
     setLabel(Label15, answer::solutionLine(Label1->text(), Label3->text(), expected));
 
-    loadFaces();
+    loadFaces(); // in case the check comes before the first frame's decode
     const bool good = answer::isGood(Edit1->text(), expected);
     setLabel(Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     if (good) {
@@ -142,6 +135,8 @@ void TForm1::Button2Click(QObject *)
         Image2->show();
     }
 
+    // The rating is worked out from what the score panel shows, not from the
+    // counters: the panel is the score's record, and the two always agree.
     setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
 
     // Screen readers do not read out label changes, but they do read the
@@ -164,6 +159,8 @@ void TForm1::loadFaces()
         Image2->setPixmap(QPixmap(QStringLiteral(":/art/wrong.png")));
 }
 
+// The form wires a click on the ":" to this handler, and it does nothing:
+// clicking a label never changes anything, this one included.
 void TForm1::Label2Click(QObject *)
 {
 }
@@ -187,37 +184,54 @@ void TForm1::centreOnDesktop()
     placedWithFrame_ = frame;
 }
 
+void TForm1::centreOnFirstShow()
+{
+    // Centred once, before the window first reaches the screen.
+    if (placed_)
+        return;
+    placed_ = true;
+    centreOnDesktop();
+}
+
+void TForm1::centreAgainOnceFramed()
+{
+    // A window manager tells the frame's size only once it has framed the
+    // window, which may bring no move of its own; centre again the first
+    // time the size is known, and never after.
+    if (placed_ && placedWithFrame_.isNull() && windowHandle()
+        && !windowHandle()->frameMargins().isNull())
+        centreOnDesktop();
+}
+
+void TForm1::loadFacesAfterFirstFrame()
+{
+    // The faces are hidden until the first check: decode them once the
+    // first frame is out, not before it.
+    if (painted_)
+        return;
+    painted_ = true;
+    QTimer::singleShot(0, this, &TForm1::loadFaces);
+}
+
 bool TForm1::event(QEvent *e)
 {
     switch (e->type()) {
     case QEvent::Show:
-        // Centred once, before the window first reaches the screen.
-        if (!placed_ && !e->spontaneous()) {
-            placed_ = true;
-            centreOnDesktop();
-        }
+        if (!e->spontaneous())
+            centreOnFirstShow();
         break;
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Paint:
     case QEvent::WindowActivate:
-        // A window manager tells the frame's size only once it has framed
-        // the window, which may bring no move of its own; centre again the
-        // first time the size is known, and never after.
-        if (placed_ && placedWithFrame_.isNull() && windowHandle()
-            && !windowHandle()->frameMargins().isNull())
-            centreOnDesktop();
+        centreAgainOnceFramed();
         break;
     default:
         break;
     }
-    const bool firstPaint = e->type() == QEvent::Paint && !painted_;
+    const bool paint = e->type() == QEvent::Paint;
     const bool handled = QWidget::event(e);
-    if (firstPaint) {
-        // The faces are hidden until the first check: decode them once the
-        // first frame is out.
-        painted_ = true;
-        QTimer::singleShot(0, this, &TForm1::loadFaces);
-    }
+    if (paint)
+        loadFacesAfterFirstFrame();
     return handled;
 }

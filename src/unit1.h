@@ -1,8 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the exercise, the answer box, the two buttons and the
-// score panel. Its controls come from unit1.ui.
+// score panel. Its controls come from unit1.ui, named by kind and number:
+//
+//   control   role                         text
+//   Button1   new exercise                 "Kezdés!", after the first press "Új számok!"
+//   Button2   check                        "Ellenőrzés!"; enabled only while an answer is awaited
+//   Edit1     answer box                   what the child types; no length limit (QLineEdit's
+//                                          default would cut a long paste), no filter
+//   Label1    dividend                     "0", then the drawn number
+//   Label2    division sign                ":" (a click runs Label2Click, which does nothing)
+//   Label3    divisor                      "0", then the drawn number
+//   Label4    equals sign                  "="
+//   Label5    verdict                      empty, "Jó válasz!" or "Rossz válasz!"
+//   Label15   solution line, red           empty, then "56 : 8 = 7"
+//   Label6    attempts (PROB)              "0", "1", ...
+//   Label7    good answers (JO)            "0", ...
+//   Label8    wrong answers (ROSSZ)        "0", ...
+//   Label9    rating                       "0 %", then "57 %"
+//   Label10   caption of Label6            "Próbálkozások száma:"
+//   Label11   caption of Label7            "Jó válaszok száma:"
+//   Label12   caption of Label8            "Rossz válaszok száma:"
+//   Label13   caption of Label9            "Értékelés:"
+//   Label14   credit line, silver          "Kelmaro osztásgyakorló · ..."
+//   Image1    thumbs-up face               shown after a good answer
+//   Image2    doubtful face                shown after a wrong answer
+//
+// Button1Click and Button2Click are the two handlers; the rest of the
+// program's logic is in exercises, answer, placement and spoken.
 #pragma once
 
+#include "system_tick.h"
 #include "ui_unit1.h"
 
 #include <QMargins>
@@ -15,9 +42,6 @@
 extern std::int32_t PROB;
 extern std::int32_t JO;
 extern std::int32_t ROSSZ;
-
-// Milliseconds since the system started, truncated to 32 bits.
-std::uint32_t systemTick();
 
 class TForm1 : public QWidget, public Ui::TForm1
 {
@@ -39,6 +63,9 @@ protected:
 
 private:
     void centreOnDesktop();
+    void centreOnFirstShow();
+    void centreAgainOnceFramed();
+    void loadFacesAfterFirstFrame();
     void loadFaces();
 
     TickSource tick_;

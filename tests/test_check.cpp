@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The check button: verdict, solution line, picture, score and focus.
-#include "answer.h"
+#include "judged_truth.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>
@@ -66,27 +66,26 @@ void TestCheck::verdict()
     QFETCH(int, divisor);
     QFETCH(QString, typed);
     QFETCH(bool, good);
-    TForm1 &f = *w.form;
 
     w.startExercise({dividend, divisor});
     w.check(typed);
 
-    QCOMPARE(f.Label15->text(), QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
-    QCOMPARE(f.Label5->text(), good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
+    QCOMPARE(w.solution()->text(), QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
+    QCOMPARE(w.verdict()->text(), good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     QCOMPARE(JO, good ? 1 : 0);
     QCOMPARE(ROSSZ, good ? 0 : 1);
-    QCOMPARE(f.Label7->text(), QString::number(JO));
-    QCOMPARE(f.Label8->text(), QString::number(ROSSZ));
-    QCOMPARE(f.Label9->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
-    QCOMPARE(f.Image1->isVisible(), good);
-    QCOMPARE(f.Image2->isVisible(), !good);
-    QCOMPARE(f.Edit1->text(), typed);
-    QVERIFY(f.Button1->isEnabled());
-    QVERIFY(!f.Button2->isEnabled());
-    QCOMPARE(f.Button1->text(), QStringLiteral("Új számok!"));
+    QCOMPARE(w.goodCount()->text(), QString::number(JO));
+    QCOMPARE(w.wrongCount()->text(), QString::number(ROSSZ));
+    QCOMPARE(w.rating()->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
+    QCOMPARE(w.goodFace()->isVisible(), good);
+    QCOMPARE(w.wrongFace()->isVisible(), !good);
+    QCOMPARE(w.answerBox()->text(), typed);
+    QVERIFY(w.startButton()->isEnabled());
+    QVERIFY(!w.checkButton()->isEnabled());
+    QCOMPARE(w.startButton()->text(), QStringLiteral("Új számok!"));
     // Labels still fit their new texts.
-    QCOMPARE(f.Label15->size(), f.Label15->sizeHint());
-    QCOMPARE(f.Label5->size(), f.Label5->sizeHint());
+    QCOMPARE(w.solution()->size(), w.solution()->sizeHint());
+    QCOMPARE(w.verdict()->size(), w.verdict()->sizeHint());
 }
 
 void TestCheck::focusAfterCheck_data()
@@ -164,25 +163,19 @@ void TestCheck::ratingAcrossRounds()
 
 void TestCheck::manyRounds()
 {
-    TForm1 &f = *w.form;
     std::mt19937 script(20261216);
+    ScoreTruth score;
     for (int round = 1; round <= 500; ++round) {
         w.tick = std::uint32_t(script());
-        QTest::mouseClick(f.Button1, Qt::LeftButton);
-        const int dividend = f.Label1->text().toInt();
-        const int divisor = f.Label3->text().toInt();
+        QTest::mouseClick(w.startButton(), Qt::LeftButton);
+        ++score.attempts;
+        const int dividend = w.dividend()->text().toInt();
+        const int divisor = w.divisor()->text().toInt();
         QVERIFY(divisor > 0 && dividend % divisor == 0);
-        const bool answerRight = script() % 2 == 0;
-        w.check(QString::number(dividend / divisor + (answerRight ? 0 : 1)));
-
-        QCOMPARE(PROB, round);
-        QCOMPARE(JO + ROSSZ, PROB);
-        QCOMPARE(f.Label6->text(), QString::number(PROB));
-        QCOMPARE(f.Label7->text(), QString::number(JO));
-        QCOMPARE(f.Label8->text(), QString::number(ROSSZ));
-        QCOMPARE(f.Label9->text(), answer::ratingText(JO, PROB));
-        QCOMPARE(f.Image1->isVisible(), answerRight);
-        QCOMPARE(f.Image2->isVisible(), !answerRight);
+        const QString typed = QString::number(dividend / divisor + (script() % 2 == 0 ? 0 : 1));
+        w.check(typed);
+        const QString mismatch = truth::judgedMismatch(*w.form, typed, score);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(mismatch)));
     }
 }
 

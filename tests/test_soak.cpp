@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A classroom PC keeps the window open all day: many rounds in one window,
 // with the score consistent after each and memory flat.
-#include "answer.h"
+#include "judged_truth.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -43,21 +43,21 @@ void TestSoak::hundredThousandRounds()
                          ? qEnvironmentVariableIntValue("KELMARO_SOAK_ROUNDS")
                          : 100000;
     std::mt19937 script(7);
+    ScoreTruth score;
     long afterWarmUp = 0;
     for (int round = 1; round <= rounds; ++round) {
         w.tick = std::uint32_t(script());
-        f.Button1->click();
-        const int quotient = f.Label1->text().toInt() / f.Label3->text().toInt();
-        const bool right = script() % 3 != 0;
-        f.Edit1->setText(QString::number(right ? quotient : quotient + 1));
-        f.Button2->click();
+        w.startButton()->click();
+        ++score.attempts;
+        const int quotient = w.dividend()->text().toInt() / w.divisor()->text().toInt();
+        const QString typed = QString::number(script() % 3 != 0 ? quotient : quotient + 1);
+        w.answerBox()->setText(typed);
+        w.checkButton()->click();
 
         // Checked every round, so a drift shows where it starts.
-        if (JO + ROSSZ != PROB || PROB != round || f.Label6->text() != QString::number(PROB)
-            || f.Label7->text() != QString::number(JO) || f.Label8->text() != QString::number(ROSSZ)
-            || f.Label9->text() != answer::ratingText(JO, PROB)
-            || f.Image1->isVisible() != right || f.Image2->isVisible() == right)
-            QFAIL(qPrintable(QStringLiteral("inconsistent after round %1").arg(round)));
+        const QString mismatch = truth::judgedMismatch(f, typed, score);
+        if (!mismatch.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("after round %1: %2").arg(round).arg(mismatch)));
 
         if (round % 1000 == 0) {
             // Let the window paint, as it would between a child's clicks.

@@ -186,7 +186,7 @@ void TestWindow::faces()
 {
     TForm1 &f = *w.form;
     for (QLabel *image : {f.Image1, f.Image2}) {
-        QVERIFY(!f.Image1->hasScaledContents());
+        QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
     // Decoded once the first frame is out.

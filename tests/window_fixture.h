@@ -19,7 +19,10 @@ inline std::uint32_t tickFor(const exercises::Exercise &wanted)
 {
     static const auto ticks = [] {
         std::map<std::pair<int, int>, std::uint32_t> found;
-        for (std::uint32_t tick = 0; found.size() < exercises::allExercises().size(); ++tick) {
+        // Bounded, so that a draw that can no longer reach some exercise
+        // fails the test instead of hanging it.
+        const std::size_t all = exercises::allExercises().size();
+        for (std::uint32_t tick = 0; found.size() < all && tick < (1u << 20); ++tick) {
             exercises::Generator generator(tick);
             const auto e = exercises::draw(generator);
             found.try_emplace({e.dividend, e.divisor}, tick);
@@ -47,6 +50,22 @@ public:
     }
 
     QWindow *window() const { return form->windowHandle(); }
+
+    // The controls by what they are for (the form names them by kind and
+    // number; unit1.h has the legend).
+    QPushButton *startButton() const { return form->Button1; }
+    QPushButton *checkButton() const { return form->Button2; }
+    QLineEdit *answerBox() const { return form->Edit1; }
+    QLabel *dividend() const { return form->Label1; }
+    QLabel *divisor() const { return form->Label3; }
+    QLabel *verdict() const { return form->Label5; }
+    QLabel *solution() const { return form->Label15; }
+    QLabel *attempts() const { return form->Label6; }
+    QLabel *goodCount() const { return form->Label7; }
+    QLabel *wrongCount() const { return form->Label8; }
+    QLabel *rating() const { return form->Label9; }
+    QLabel *goodFace() const { return form->Image1; }
+    QLabel *wrongFace() const { return form->Image2; }
 
     // Keys go to the window as the window system would deliver them, so
     // they reach whatever holds the focus.

@@ -7,7 +7,7 @@
 // expected answer), 1 byte repeat exponent (the payload is repeated up to
 // 2^n times, n up to 20, capped at a million characters), then the payload
 // as UTF-16LE.
-#include "answer.h"
+#include "../judged_truth.h"
 #include "startup.h"
 #include "unit1.h"
 
@@ -22,6 +22,7 @@
 namespace {
 TForm1 *form = nullptr;
 std::uint32_t tick = 0;
+ScoreTruth score;
 constexpr qsizetype kLongest = 1000000;
 
 [[noreturn]] void fail(const char *what, const QString &typed)
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         repeated.clear();
 
     form->Button1->click();
-    const QString expected = answer::expected(form->Label1->text(), form->Label3->text());
+    ++score.attempts;
+    const QString expected = truth::quotient(form->Label1->text().toInt(), form->Label3->text().toInt());
     const QString typed = mode == 0 ? repeated
                         : mode == 1 ? expected + repeated
                                     : repeated + expected;
@@ -73,18 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("the answer box changed the text", typed);
     form->Button2->click();
 
-    const bool good = typed == expected;
-    if (form->Label5->text() != (good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!")))
-        fail("wrong verdict", typed);
-    if (form->Image1->isVisible() != good || form->Image2->isVisible() == good)
-        fail("wrong picture", typed);
-    if (JO + ROSSZ != PROB || form->Label6->text() != QString::number(PROB)
-        || form->Label7->text() != QString::number(JO)
-        || form->Label8->text() != QString::number(ROSSZ))
-        fail("counters out of step", typed);
-    if (form->Label9->text() != answer::ratingText(JO, PROB))
-        fail("rating out of step", typed);
-    if (!form->Button1->isEnabled() || form->Button2->isEnabled())
-        fail("buttons out of step", typed);
+    const QString mismatch = truth::judgedMismatch(*form, typed, score);
+    if (!mismatch.isEmpty())
+        fail(qPrintable(mismatch), typed);
     return 0;
 }
