@@ -57,9 +57,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     setupUi(this);
     // Ready pixels: no image decoder is started for the icon.
     setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
-    for (QWidget *big : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
-                         static_cast<QWidget *>(Label3), static_cast<QWidget *>(Label4),
-                         static_cast<QWidget *>(Edit1)})
+    for (QWidget *big : std::initializer_list<QWidget *>{Label1, Label2, Label3, Label4, Edit1})
         setPixelFont(big, 100);
     setPixelFont(Label5, 16);
     setPixelFont(Label15, 24);
