@@ -43,5 +43,9 @@ void registerEmbeddedFonts()
     // the verdict, the solution and the credit line, which the form sizes.
     QFont standard(QStringLiteral("Open Sans"));
     standard.setPixelSize(17);
+    // Glyphs snap to the pixel grid only vertically, so letters keep the
+    // face's own spacing: Windows' default full hinting rounds every
+    // advance and sets "Értékelés" unevenly.
+    standard.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(standard);
 }

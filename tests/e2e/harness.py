@@ -44,9 +44,10 @@ def wait_for(predicate, what, timeout=10.0):
 class Session:
     """One X server, window manager and kelmaro; everything stopped on exit."""
 
-    def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96, reader=False):
+    def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96, reader=False,
+                 hinting=None):
         self.kelmaro, self.shots = kelmaro, shots
-        self.monitors, self.wm, self.dpi = monitors, wm, dpi
+        self.monitors, self.wm, self.dpi, self.hinting = monitors, wm, dpi, hinting
         self.reader = None
         self._want_reader = reader
         self.procs = []
@@ -62,6 +63,11 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def stop(self):
+        """Stops everything the session started; it may be called early."""
         if self.reader:
             self.reader.keep(self.shots)
         for proc in reversed(self.procs):
@@ -72,8 +78,8 @@ class Session:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        self.procs, self.reader = [], None
         shutil.rmtree(self.work, ignore_errors=True)
-        return False
 
     def _spawn(self, argv, **kw):
         proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kw)
@@ -93,6 +99,8 @@ class Session:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
         self._set_monitors()
+        if self.hinting:
+            self.env["FONTCONFIG_FILE"] = self._fontconfig_with(self.hinting)
         if self.dpi != 96:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
                            env=self.env, check=True)
@@ -115,6 +123,17 @@ class Session:
             # the keyboard as one would.
             self.x("xdotool", "windowfocus", "--sync", self.wid)
         wait_for(lambda: self.focused() == "Button1", "the start button to take the focus")
+
+    def _fontconfig_with(self, hintstyle):
+        """The system's font configuration with the desktop's hinting style
+        set to hintstyle, as a desktop's font settings would set it."""
+        path = os.path.join(self.work, "fonts.conf")
+        with open(path, "w") as conf:
+            conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                       '<fontconfig>\n  <include ignore_missing="no">/etc/fonts/fonts.conf</include>\n'
+                       '  <match target="pattern"><edit name="hintstyle" mode="assign">'
+                       f'<const>{hintstyle}</const></edit></match>\n</fontconfig>\n')
+        return path
 
     def _set_monitors(self):
         for i, (w, h, x, y) in enumerate(self.monitors):
@@ -195,6 +214,13 @@ class Session:
     def settle(self):
         """Lets the program take and handle what was sent to it."""
         time.sleep(0.25)
+
+    def window_image(self, name):
+        """The client area alone, wherever the window is."""
+        os.makedirs(self.shots, exist_ok=True)
+        path = os.path.join(self.shots, name + ".png")
+        self.x("import", "-window", self.wid, path)
+        return path
 
     def screenshot(self, name):
         os.makedirs(self.shots, exist_ok=True)

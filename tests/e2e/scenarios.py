@@ -5,6 +5,7 @@ kelmaro, drives it with real input and reads it back.
     scenarios.py KELMARO SHOTS_DIR SCENARIO
 """
 
+import subprocess
 import sys
 import time
 
@@ -280,6 +281,21 @@ def high_density(s):
     check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
 
 
+def same_letters_at_any_hinting(s):
+    """A desktop set to full hinting (a common Windows-like choice) must not
+    change the letters: full hinting rounds every advance and sets
+    "Értékelés" unevenly."""
+    start_state(s)
+    hinted = s.window_image("hinting-full")
+    s.stop()  # one kelmaro at a time on the accessibility bus
+    with Session(s.kelmaro, s.shots) as plain:
+        start_state(plain)
+        default = plain.window_image("hinting-default")
+    differ = subprocess.run(["compare", "-metric", "AE", hinted, default, "null:"],
+                            capture_output=True, text=True).stderr.split()[0]
+    check(differ == "0", f"{differ} pixels differ between full and default hinting")
+
+
 ONE = ((1920, 1080, 0, 0),)
 TWO = ((1920, 1080, 0, 0), (1280, 1024, 1920, 0))
 THREE = ((1024, 768, 0, 200), (1920, 1200, 1024, 0), (800, 600, 2944, 300))
@@ -300,6 +316,7 @@ SCENARIOS = {
     "typed-before-start": (typed_before_start, dict()),
     "clicks-do-nothing": (clicks_do_nothing, dict(wm=True)),
     "high-density": (high_density, dict(dpi=192)),
+    "full-hinting": (same_letters_at_any_hinting, dict(hinting="hintfull")),
     "screen-reader": (screen_reader, dict()),
     "screen-reader-orca": (screen_reader_orca, dict(wm=True, reader=True)),
 }
