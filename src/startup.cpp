@@ -44,8 +44,9 @@ void registerEmbeddedFonts()
     QFont standard(QStringLiteral("Open Sans"));
     standard.setPixelSize(17);
     // Glyphs snap to the pixel grid only vertically, so letters keep the
-    // face's own spacing: Windows' default full hinting rounds every
-    // advance and sets "Értékelés" unevenly.
+    // face's own spacing: full hinting, Qt's default on Windows and a
+    // desktop setting on Linux, rounds every advance and sets "Értékelés"
+    // unevenly.
     standard.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(standard);
 }
