@@ -1,0 +1,49 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the tests under Wine; sourced by them, and again inside the
+# shell each runs on its virtual X server (export WINE_SH for that).
+
+# The 64-bit loader of Debian's wine64, into LOADER.
+wine_find_loader() {
+  LOADER=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n1)
+  [ -x "$LOADER" ] || { echo "no 64-bit Wine loader (apt-get install wine64)" >&2; return 1; }
+  export LOADER
+}
+
+# wine_use_prefix DIR: later Wine commands use a prefix in DIR, quietly and
+# without offering to install Mono or Gecko.
+wine_use_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+}
+
+# wine_boot [DPI]: creates the prefix; with DPI, sets the desktop's density
+# (LogPixels) as Windows' display settings do.
+wine_boot() {
+  "$LOADER" wineboot --init >/dev/null 2>&1 || true
+  if [ -n "${1:-}" ]; then
+    "$LOADER" reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  fi
+  wineserver -w
+}
+
+# wine_show EXE: starts EXE and waits until its window shows; sets app (the
+# process) and wid (the X window).
+wine_show() {
+  "$LOADER" "$1" >/dev/null 2>&1 &
+  app=$!
+  wid=$(timeout 120 xdotool search --sync --onlyvisible --name "^Kelmaro$" | head -n1) || true
+  [ -n "$wid" ] || { echo "$1: no Kelmaro window within 120 s" >&2; return 1; }
+  # Qt paints after the window maps.
+  sleep 2
+}
+
+# wine_stop: ends the program wine_show started and the prefix's server.
+wine_stop() {
+  kill "${app:-}" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}
+
+# client_size WID: the window's inside, as WIDTHxHEIGHT.
+client_size() {
+  xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
+}
