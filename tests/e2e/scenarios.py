@@ -282,9 +282,8 @@ def high_density(s):
 
 
 def same_letters_at_any_hinting(s):
-    """A desktop set to full hinting (a common Windows-like choice) must not
-    change the letters: full hinting rounds every advance and sets
-    "Értékelés" unevenly."""
+    """A desktop set to full font hinting must not change the letters: full
+    hinting rounds every advance and sets "Értékelés" unevenly."""
     start_state(s)
     hinted = s.window_image("hinting-full")
     s.stop()  # one kelmaro at a time on the accessibility bus
