@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit1.h"
 
+#include "accessible_form.h"
 #include "answer.h"
 #include "embedded_image.h"
 #include "exercises.h"
@@ -54,6 +55,7 @@ void setLabel(QLabel *label, const QString &text)
 TForm1::TForm1(TickSource tick, QWidget *parent)
     : QWidget(parent), tick_(std::move(tick))
 {
+    accessible::install();
     setupUi(this);
     // Ready pixels: no image decoder is started for the icon.
     setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
@@ -78,6 +80,8 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     Label2->installEventFilter(this);
 
+    // Heard with the start button, the first thing a screen reader meets.
+    Button1->setAccessibleDescription(spoken::startHelp());
     Button1->setFocus();
 }
 
@@ -87,6 +91,7 @@ void TForm1::Button1Click(QObject *)
 
     ++PROB;
     setLabel(Label6, QString::number(PROB));
+    accessible::scoreChanged(this);
 
     exercises::Generator generator(tick_());
     const exercises::Exercise exercise = exercises::draw(generator);
@@ -102,11 +107,13 @@ void TForm1::Button1Click(QObject *)
     Edit1->setAccessibleDescription(spoken::exercise(Label1->text(), Label3->text()));
     Edit1->setFocus();
     Edit1->clear();
-    // The last verdict goes with its exercise.
+    // The last verdict goes with its exercise; the start help has been heard.
     setAccessibleDescription(QString());
+    Button1->setAccessibleDescription(QString());
 
     setLabel(Label5, QString());
     setLabel(Label15, QString());
+    Label15->setAccessibleName(QString());
 
     Button1->setEnabled(false);
     Button2->setEnabled(true);
@@ -119,6 +126,8 @@ void TForm1::Button2Click(QObject *)
 {
     const QString expected = answer::expected(Label1->text(), Label3->text());
     setLabel(Label15, answer::solutionLine(Label1->text(), Label3->text(), expected));
+    // Read with words, as the exercise is: a voice reads ":" as nothing.
+    Label15->setAccessibleName(spoken::solution(Label1->text(), Label3->text(), expected));
 
     loadFaces(); // in case the check comes before the first frame's decode
     const bool good = answer::isGood(Edit1->text(), expected);
@@ -127,21 +136,28 @@ void TForm1::Button2Click(QObject *)
         ++JO;
         setLabel(Label7, QString::number(JO));
         Image1->show();
+        accessible::shownAnew(Image1);
     } else {
         ++ROSSZ;
         setLabel(Label8, QString::number(ROSSZ));
         Image2->show();
+        accessible::shownAnew(Image2);
     }
 
     // The rating is worked out from what the score panel shows, not from the
     // counters: the panel is the score's record, and the two always agree.
     setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
+    accessible::scoreChanged(this);
 
     // Screen readers do not read out label changes, but they do read the
     // description of what takes the focus: the window, here, tells the
-    // verdict, the solution and the rating once, in that order.
-    setAccessibleDescription(spoken::checkSummary(Label5->text(), Label1->text(), Label3->text(),
-                                                  expected, Label9->text()));
+    // verdict, what was typed if it was wrong, the solution and the rating
+    // once, in that order. The answer box tells the same from now on: the
+    // exercise it held is solved, and Tab back to it hears the result again.
+    const QString summary = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(),
+                                                 Label3->text(), expected, Label9->text());
+    Edit1->setAccessibleDescription(summary);
+    setAccessibleDescription(summary);
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);
@@ -157,8 +173,9 @@ void TForm1::loadFaces()
         Image2->setPixmap(QPixmap(QStringLiteral(":/art/wrong.png")));
 }
 
-// The form wires a click on the ":" to this handler, and it does nothing:
-// clicking a label never changes anything, this one included.
+// A click on the ":" comes here, through the event filter below (labels
+// have no click signal), and does nothing: clicking a label never changes
+// anything, this one included.
 void TForm1::Label2Click(QObject *)
 {
 }

@@ -19,6 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTROLS = ["Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
             "Label8", "Label9", "Label10", "Label11", "Label12", "Label13", "Image1",
             "Image2", "Label14", "Label15", "Button1", "Edit1", "Button2"]
+# After them, the score as a status bar that draws nothing.
+CHILDREN = len(CONTROLS) + 1
 
 
 class Failure(AssertionError):
@@ -144,7 +146,7 @@ class Session:
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.name == "kelmaro":
                 for window in app:
-                    if window.name == "Kelmaro" and window.childCount == len(CONTROLS):
+                    if window.name == "Kelmaro" and window.childCount == CHILDREN:
                         return window
         return None
 
@@ -155,6 +157,9 @@ class Session:
     # -- reading the window -------------------------------------------------
     def control(self, name):
         return self.window.getChildAtIndex(CONTROLS.index(name))
+
+    def status_bar(self):
+        return self.window.getChildAtIndex(len(CONTROLS))
 
     def text(self, name):
         accessible = self.control(name)
