@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader gets from the window, through Qt's accessibility
-// interfaces: names in Hungarian, captions tied to their values, and the
-// lesson told through the description of whatever takes the focus. (What
-// Orca makes of it is heard end to end.)
+// interfaces: a frame with names in Hungarian, captions tied to their
+// values, the score as a status bar, and the lesson told through the
+// description of whatever takes the focus. (What Orca makes of it is heard
+// end to end.)
 #include "spoken.h"
 #include "window_fixture.h"
 
@@ -31,9 +32,15 @@ struct EventLog {
     struct Entry {
         QObject *object;
         QAccessible::Event type;
+        QString name; // the object's name as the event is sent
     };
     static inline std::vector<Entry> entries;
-    static void record(QAccessibleEvent *event) { entries.push_back({event->object(), event->type()}); }
+    static void record(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *iface = event->accessibleInterface();
+        entries.push_back({event->object(), event->type(),
+                           iface ? iface->text(QAccessible::Name) : QString()});
+    }
 
     EventLog()
     {
@@ -60,7 +67,13 @@ class TestAccessibility : public QObject
 
 private slots:
     void init();
+    void tree();
     void names();
+    void startHelp();
+    void scoreIsAStatusBar_data();
+    void scoreIsAStatusBar();
+    void scoreChangesAreTold();
+    void shownFaceIsANewObject();
     void captionsLabelValues_data();
     void captionsLabelValues();
     void lessonIsTold_data();
@@ -77,13 +90,141 @@ void TestAccessibility::init()
     QVERIFY(w.open());
 }
 
+QAccessibleInterface *statusBarOf(QWidget *form)
+{
+    auto *window = QAccessible::queryAccessibleInterface(form);
+    return window->child(window->childCount() - 1);
+}
+
+void TestAccessibility::tree()
+{
+    TForm1 &f = *w.form;
+    // A frame, so that a screen reader reads its title; plain widgets are
+    // told as fillers, which have none.
+    auto *window = QAccessible::queryAccessibleInterface(&f);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kelmaro"));
+    // Every control, then the score; each child knows its place.
+    QCOMPARE(window->childCount(), 21);
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QVERIFY(child && child->isValid());
+        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent(), window);
+    }
+    QAccessibleInterface *status = statusBarOf(&f);
+    QCOMPARE(status->role(), QAccessible::StatusBar);
+    // It draws nothing and is nowhere: pointer and screen review pass it by.
+    QVERIFY(status->rect().isEmpty());
+    QVERIFY(!status->state().invisible);
+    QCOMPARE(status->childCount(), 0);
+    QCOMPARE(status->childAt(f.width() / 2, f.height() / 2), nullptr);
+    QVERIFY(!f.findChildren<QWidget *>().contains(static_cast<QWidget *>(status->object())));
+}
+
+void TestAccessibility::startHelp()
+{
+    TForm1 &f = *w.form;
+    // What the program is and what to press, with the first thing heard.
+    QCOMPARE(descriptionOf(f.Button1), spoken::startHelp());
+    QVERIFY(!spoken::startHelp().contains(u':'));
+    w.startExercise({56, 8});
+    QVERIFY(descriptionOf(f.Button1).isEmpty());
+    w.check("7");
+    QVERIFY(descriptionOf(f.Button1).isEmpty());
+}
+
+void TestAccessibility::scoreIsAStatusBar_data()
+{
+    QTest::addColumn<QStringList>("answers"); // to 56 : 8, one a round
+    QTest::addColumn<QString>("score");
+    QTest::newRow("start") << QStringList{}
+                           << "Próbálkozások száma 0. Jó válaszok száma 0. Rossz válaszok száma 0. Értékelés 0 %";
+    QTest::newRow("one good") << QStringList{"7"}
+                              << "Próbálkozások száma 1. Jó válaszok száma 1. Rossz válaszok száma 0. Értékelés 100 %";
+    QTest::newRow("one wrong") << QStringList{""}
+                               << "Próbálkozások száma 1. Jó válaszok száma 0. Rossz válaszok száma 1. Értékelés 0 %";
+    QTest::newRow("good, wrong, good") << QStringList{"7", "7,0", "7"}
+                                       << "Próbálkozások száma 3. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
+    QTest::newRow("awaiting the fourth") << QStringList{"7", "8", "7", "?"}
+                                         << "Próbálkozások száma 4. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
+}
+
+void TestAccessibility::scoreIsAStatusBar()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QString, score);
+    for (const QString &answer : answers) {
+        w.startExercise({56, 8});
+        if (answer != u'?') // "?": drawn, not yet checked
+            w.check(answer);
+    }
+    QCOMPARE(statusBarOf(w.form.get())->text(QAccessible::Name), score);
+    // Windows screen readers that read only help text hear it too.
+    QCOMPARE(statusBarOf(w.form.get())->text(QAccessible::Help), score);
+}
+
+void TestAccessibility::scoreChangesAreTold()
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus (run in a D-Bus session)", 10000);
+    QAccessibleInterface *status = statusBarOf(w.form.get());
+    // A screen reader keeps the names it has learnt: each change of the
+    // score is told, or the status bar it reads goes stale.
+    const auto toldWith = [&](const QString &name) {
+        for (const auto &e : EventLog::entries)
+            if (e.object == status->object() && e.type == QAccessible::NameChanged && e.name == name)
+                return true;
+        return false;
+    };
+    {
+        EventLog log;
+        w.startExercise({56, 8});
+        QVERIFY(toldWith(status->text(QAccessible::Name)));
+        QVERIFY(status->text(QAccessible::Name).startsWith(QStringLiteral("Próbálkozások száma 1.")));
+    }
+    {
+        EventLog log;
+        w.check("6");
+        QVERIFY(toldWith(status->text(QAccessible::Name)));
+        QVERIFY(status->text(QAccessible::Name).contains(QStringLiteral("Rossz válaszok száma 1.")));
+    }
+}
+
+void TestAccessibility::shownFaceIsANewObject()
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus (run in a D-Bus session)", 10000);
+    TForm1 &f = *w.form;
+    // A screen reader that met a face hidden keeps it hidden in its cache
+    // however it is shown later; a face that is shown is a new object to it.
+    for (QLabel *face : {f.Image1, f.Image2}) {
+        w.startExercise({56, 8});
+        const QAccessible::Id before = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
+        EventLog log;
+        w.check(face == f.Image1 ? "7" : "9");
+        const QAccessible::Id after = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
+        QVERIFY(before != after);
+        QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
+        const auto gone = log.first(face, {QAccessible::ObjectDestroyed});
+        const auto created = log.first(face, {QAccessible::ObjectCreated});
+        const auto shown = log.first(face, {QAccessible::ObjectShow});
+        QVERIFY(shown >= 0 && gone > shown && created > gone);
+        // The new one is the same face: named, shown, in its place.
+        auto *window = QAccessible::queryAccessibleInterface(&f);
+        QAccessibleInterface *now = QAccessible::accessibleInterface(after);
+        QCOMPARE(window->child(window->indexOfChild(now)), now);
+        QVERIFY(!now->state().invisible);
+        QVERIFY(now->text(QAccessible::Name).startsWith(face == f.Image1 ? QStringLiteral("Jó válasz")
+                                                                        : QStringLiteral("Rossz válasz")));
+    }
+}
+
 void TestAccessibility::names()
 {
     TForm1 &f = *w.form;
     w.startExercise({56, 8});
-    // The exercise is read as it is shown.
+    // The exercise is read as it is shown, with a word for the ":".
     QCOMPARE(nameOf(f.Label1), QStringLiteral("56"));
-    QCOMPARE(nameOf(f.Label2), QStringLiteral(":"));
+    QCOMPARE(nameOf(f.Label2), QStringLiteral("osztva"));
     QCOMPARE(nameOf(f.Label3), QStringLiteral("8"));
     QCOMPARE(nameOf(f.Label4), QStringLiteral("="));
     QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz"));
@@ -93,13 +234,20 @@ void TestAccessibility::names()
     QVERIFY(nameOf(f.Image2).startsWith(QStringLiteral("Rossz válasz")));
 
     w.check("7");
-    QCOMPARE(nameOf(f.Label15), QStringLiteral("56 : 8 = 7"));
+    // The red line is read with words too; on screen it stays as it was.
+    QCOMPARE(nameOf(f.Label15), QStringLiteral("56 osztva 8 egyenlő 7"));
+    QCOMPARE(f.Label15->text(), QStringLiteral("56 : 8 = 7"));
+    QCOMPARE(f.Label2->text(), QStringLiteral(":"));
     QCOMPARE(nameOf(f.Label5), QStringLiteral("Jó válasz!"));
     auto *answer = QAccessible::queryAccessibleInterface(f.Edit1)->textInterface();
     QVERIFY(answer);
     QCOMPARE(answer->text(0, answer->characterCount()), QStringLiteral("7"));
     QVERIFY(!QAccessible::queryAccessibleInterface(f.Image1)->state().invisible);
     QVERIFY(QAccessible::queryAccessibleInterface(f.Image2)->state().invisible);
+
+    // A new exercise has no solution line, on screen or read.
+    w.startExercise({81, 9});
+    QVERIFY(nameOf(f.Label15).isEmpty());
 }
 
 void TestAccessibility::captionsLabelValues_data()
@@ -131,14 +279,26 @@ void TestAccessibility::lessonIsTold_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("exercise");
     QTest::addColumn<QString>("afterCheck");
+    // A wrong answer is told as typed: the child hears why it was wrong.
     QTest::newRow("good") << 56 << 8 << "7" << "56 osztva 8"
                           << "Jó válasz! 56 osztva 8 egyenlő 7. Értékelés 100 %";
-    QTest::newRow("wrong") << 56 << 8 << " 7" << "56 osztva 8"
-                           << "Rossz válasz! 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("decimal comma") << 32 << 4 << "8,0" << "32 osztva 4"
+                                   << "Rossz válasz! A válaszod 8,0 volt. 32 osztva 4 egyenlő 8. Értékelés 0 %";
+    QTest::newRow("leading space") << 56 << 8 << " 7" << "56 osztva 8"
+                                   << "Rossz válasz! A válaszod szóköz, 7 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("trailing spaces") << 56 << 8 << "7  " << "56 osztva 8"
+                                     << "Rossz válasz! A válaszod 7, szóköz volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("only spaces") << 56 << 8 << "   " << "56 osztva 8"
+                                 << "Rossz válasz! Csak szóközt írtál. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("wrong number") << 56 << 8 << "8" << "56 osztva 8"
+                                  << "Rossz válasz! A válaszod 8 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("long paste") << 56 << 8 << QString(5000, u'7') << "56 osztva 8"
+                                << "Rossz válasz! A válaszod " + QString(20, u'7')
+                                       + "… volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
     QTest::newRow("quotient 1") << 49 << 49 << "1" << "49 osztva 49"
                                 << "Jó válasz! 49 osztva 49 egyenlő 1. Értékelés 100 %";
-    QTest::newRow("two-digit divisor") << 20 << 10 << "" << "20 osztva 10"
-                                       << "Rossz válasz! 20 osztva 10 egyenlő 2. Értékelés 0 %";
+    QTest::newRow("two-digit divisor, empty") << 20 << 10 << "" << "20 osztva 10"
+                                              << "Rossz válasz! Nem írtál választ. 20 osztva 10 egyenlő 2. Értékelés 0 %";
     QTest::newRow("nine") << 9 << 3 << "3" << "9 osztva 3"
                           << "Jó válasz! 9 osztva 3 egyenlő 3. Értékelés 100 %";
 }
@@ -159,8 +319,11 @@ void TestAccessibility::lessonIsTold()
     w.check(typed);
     QCOMPARE(QApplication::focusWidget(), &f);
     QCOMPARE(descriptionOf(&f), afterCheck);
-    // The box still holds this exercise; its name stays what it is.
-    QCOMPARE(descriptionOf(f.Edit1), exercise);
+    // Windows screen readers that read only help text hear the same.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Help), afterCheck);
+    // The box's exercise is solved: back in the box, the result is heard
+    // again, not the exercise as if it were still asked.
+    QCOMPARE(descriptionOf(f.Edit1), afterCheck);
     QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz"));
 
     // A new exercise leaves no verdict behind.
@@ -217,7 +380,7 @@ void TestAccessibility::spokenFormsHaveNoColon()
         const QString d = QString::number(e.dividend), v = QString::number(e.divisor);
         const QString q = QString::number(e.dividend / e.divisor);
         const QString told = spoken::exercise(d, v);
-        const QString summary = spoken::checkSummary(QStringLiteral("Jó válasz!"), d, v, q,
+        const QString summary = spoken::checkSummary(QStringLiteral("Jó válasz!"), true, q, d, v, q,
                                                      QStringLiteral("100 %"));
         QVERIFY2(!told.contains(u':') && !summary.contains(u':'), qPrintable(summary));
         QCOMPARE(told, d + QStringLiteral(" osztva ") + v);

@@ -27,7 +27,8 @@ def start_state(s):
     check(s.text("Button1") == "Kezdés!" and s.enabled("Button1"), "start button at start")
     check(s.text("Button2") == "Ellenőrzés!" and not s.enabled("Button2"), "check button disabled at start")
     check(s.focused() == "Button1", "focus at start")
-    check([s.text(n) for n in ("Label1", "Label2", "Label3", "Label4")] == ["0", ":", "0", "="], "0 : 0 =")
+    # Read as a screen reader reads it: the ":" with its word.
+    check([s.text(n) for n in ("Label1", "Label2", "Label3", "Label4")] == ["0", "osztva", "0", "="], "0 : 0 =")
     check([s.text(n) for n in ("Label6", "Label7", "Label8", "Label9")] == ["0", "0", "0", "0 %"], "score at start")
     check(s.text("Label5") == "" and s.text("Label15") == "", "no verdict at start")
     check(s.text("Edit1") == "", "answer box empty")
@@ -81,7 +82,7 @@ def answer_and_check(s, score, exercise, typed, how, before_press=lambda: None, 
     else:
         score.wrong += 1
     wait_for(lambda: s.text("Label5") == (GOOD if good else WRONG), "the verdict")
-    check(s.text("Label15") == f"{dividend} : {divisor} = {dividend // divisor}", "solution line")
+    check(s.text("Label15") == f"{dividend} osztva {divisor} egyenlő {dividend // divisor}", "solution line")
     check((s.text("Label7"), s.text("Label8")) == (str(score.good), str(score.wrong)), "good and wrong counts")
     check(s.text("Label9") == score.rating(), f"rating {s.text('Label9')} != {score.rating()}")
     check(s.showing("Image1") == good and s.showing("Image2") == (not good), "the matching picture")
@@ -219,8 +220,10 @@ def screen_reader(s):
     try:
         score = Score()
         exercise = new_exercise(s, score, "keyboard")
+        told = f"{exercise[0]} osztva {exercise[1]}"
+        check(s.control("Edit1").description == told, f"the answer box tells {s.control('Edit1').description!r}")
         answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "keyboard")
-        expected = {GOOD, f"{exercise[0]} : {exercise[1]} = {exercise[0] // exercise[1]}", "1", "100 %"}
+        expected = {GOOD, f"{exercise[0]} osztva {exercise[1]} egyenlő {exercise[0] // exercise[1]}", "1", "100 %"}
 
         def all_heard():
             while GLib.MainContext.default().iteration(False):
@@ -230,40 +233,84 @@ def screen_reader(s):
             wait_for(all_heard, "the reader to hear the changes", timeout=5)
         except Failure:
             raise Failure(f"the reader heard {heard}, not each of {expected} (the verdict once)")
-        told = f"{exercise[0]} osztva {exercise[1]}"
-        check(s.control("Edit1").description == told, f"the answer box tells {s.control('Edit1').description!r}")
         summary = f"{GOOD} {told} egyenlő {exercise[0] // exercise[1]}. Értékelés 100 %"
         check(s.window.description == summary, f"the window tells {s.window.description!r}")
+        check(s.control("Edit1").description == summary, "the answer box does not tell the result again")
+        check(s.window.getRole() == pyatspi.ROLE_FRAME, f"the window is a {s.window.getRoleName()}")
+        status = s.status_bar()
+        check(status.getRole() == pyatspi.ROLE_STATUS_BAR, f"the score is a {status.getRoleName()}")
+        check(status.name == "Próbálkozások száma 1. Jó válaszok száma 1. Rossz válaszok száma 0. Értékelés 100 %",
+              f"the status bar says {status.name!r}")
     finally:
         pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
 
 
+ORCA_TITLE, ORCA_STATUS = "Insert+KP_Enter", "Insert+KP_Enter Insert+KP_Enter"
+ORCA_REVIEW_ALL, ORCA_REVIEW_OFF = "KP_Add KP_Add", "KP_Subtract"
+FACES = {True: "Jó válasz, mosolygó arc", False: "Rossz válasz, kételkedő"}
+
+
+def orca_command(s, keys):
+    """Orca's own keys, a double press as one: Orca tells it by the gap."""
+    s.x("xdotool", "key", "--delay", "40", *keys.split())
+
+
 def screen_reader_orca(s):
-    """What a child hears from Orca, round by round, by keyboard and by mouse:
-    the exercise with the answer box, then the verdict, the solution and the
-    rating, each once, in that order, and nothing left over from before."""
+    """A whole session by ear with Orca, as a child who cannot see does it:
+    the start, the title, the score at any time from the status bar, rounds
+    by keyboard and by mouse with the exercise, the verdict, what was typed
+    when wrong, the solution and the rating each heard once, the result
+    again back in the answer box, and the screen's review with "osztva" and
+    the face that shows."""
     reader = s.reader
-    reader.expect(0, ["Kelmaro", "Kezdés! gomb"], what="the window appearing")
-    score, previous = Score(), None
-    for how, kind in (("keyboard", "good"), ("keyboard", "wrong"), ("mouse", "good"), ("mouse", "wrong")):
+    heard = reader.expect(0, ["Kelmaro", "Kezdés! gomb", "Osztást gyakorolhatsz, nyomj Entert"],
+                          ["kettőspont"], what="the window appearing")
+    print(f"start: {heard}")
+
+    def command(keys, phrases, what, absent=("kettőspont",), timeout=10.0):
+        reader.quiet(0.5)
+        mark = reader.mark()
+        orca_command(s, keys)
+        heard = reader.expect(mark, phrases, absent, what=what, timeout=timeout)
+        print(f"{what}: {heard}")
+        return heard
+
+    def status(score):
+        command(ORCA_STATUS, [f"Próbálkozások száma {score.attempts}", f"Jó válaszok száma {score.good}",
+                              f"Rossz válaszok száma {score.wrong}",
+                              "Értékelés " + score.rating().replace(" %", " százalék"), "állapotsor"],
+                f"read status bar after {score.attempts} attempts")
+
+    command(ORCA_TITLE, ["Kelmaro"], "read title")
+    score = Score()
+    status(score)
+
+    rounds = (("keyboard", "good"), ("keyboard", "decimal"), ("mouse", "good"), ("mouse", "wrong"))
+    for number, (how, kind) in enumerate(rounds):
+        if s.focused() == "Edit1":
+            s.key("Tab")  # back from the box to the start button
+            wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
         reader.quiet(0.5)
         mark = reader.mark()
         exercise = new_exercise(s, score, how)
         dividend, divisor = exercise
         told = f"{dividend} osztva {divisor}"
-        stale = [GOOD, WRONG, "egyenlő"] + ([previous] if previous not in (None, told) else [])
-        heard = reader.expect(mark, ["Válasz szerkesztőmező", told], stale, what=f"{how}, new exercise")
+        heard = reader.expect(mark, ["Válasz szerkesztőmező", told], [GOOD, WRONG, "egyenlő"],
+                              what=f"{how}, new exercise")
         print(f"{how}, new exercise {dividend} : {divisor}: {heard}")
 
         quotient = dividend // divisor
-        typed = str(quotient) if kind == "good" else str(quotient + 1)
+        typed = {"good": str(quotient), "decimal": f"{quotient},0", "wrong": str(quotient + 1)}[kind]
+        good = kind == "good"
+        solution = f"{told} egyenlő {quotient}"
         marks = []
 
         def judged():
-            verdict = GOOD if kind == "good" else WRONG
+            verdict = GOOD if good else WRONG
             rating = score.rating().replace(" %", " százalék")
-            heard = reader.expect(marks[0], [verdict, f"{told} egyenlő {quotient}", f"Értékelés {rating}"],
-                                  ["szerkesztőmező", "kettőspont"], what=f"{how}, {kind} answer checked")
+            phrases = [verdict] + ([] if good else [f"A válaszod {typed} volt"]) + [solution, f"Értékelés {rating}"]
+            heard = reader.expect(marks[0], phrases, ["szerkesztőmező", "kettőspont"],
+                                  what=f"{how}, {kind} answer checked")
             print(f"{how}, {kind} answer {typed!r}: {heard}")
             marks.append(reader.mark())
 
@@ -273,7 +320,46 @@ def screen_reader_orca(s):
         reader.quiet(0.5)
         again = [t for t in reader.texts(marks[1]) if t not in ("enter", "return")]
         check(not again, f"{how}: after the check, Enter made Orca say {again}")
-        previous = told
+
+        status(score)
+        if how == "keyboard":
+            review(s, reader, told, typed, solution, good)
+        if kind == "decimal":
+            # Back in the box, the result is heard again, not the exercise
+            # as if it were still to be solved.
+            s.key("Tab")
+            wait_for(lambda: s.focused() == "Button1", "Tab to the start button")
+            reader.quiet(0.5)
+            mark = reader.mark()
+            s.key("Tab")
+            wait_for(lambda: s.focused() == "Edit1", "Tab back to the answer box")
+            heard = reader.expect(mark, ["Válasz szerkesztőmező", WRONG, f"A válaszod {typed} volt", solution],
+                                  ["kettőspont"], what="Tab back to the answer box")
+            print(f"Tab back to the answer box: {heard}")
+            check(not any(t.rstrip(".") == told for t in heard), f"the solved exercise told as new: {heard}")
+
+
+def review(s, reader, told, typed, solution, good):
+    """Orca's flat review of the whole window, read out line by line."""
+    reader.quiet(0.5)
+    mark = reader.mark()
+    orca_command(s, ORCA_REVIEW_ALL)
+    credit = "Kelmaro osztásgyakorló"
+    wait_for(lambda: any(credit in t for t in reader.texts(mark)), "the review to reach the credit line", 20)
+    reader.quiet(0.7)
+    lines = reader.texts(mark)
+    print(f"review: {lines}")
+    exercise_line = f"{told} egyenlő {typed}"
+    check(exercise_line in lines, f"the exercise line is not read as {exercise_line!r}: {lines}")
+    check(any(t.endswith(solution) and t != exercise_line for t in lines),
+          f"the red solution line is not read as {solution!r}: {lines}")
+    check(sum(FACES[good] in t for t in lines) == 1, f"the face {FACES[good]!r} not heard once: {lines}")
+    check(not any(FACES[not good] in t for t in lines), f"the hidden face heard: {lines}")
+    check(not any("kettőspont" in t and "száma" not in t and "Értékelés" not in t for t in lines),
+          f"a colon read out outside the captions: {lines}")
+    reader.quiet(0.5)
+    orca_command(s, ORCA_REVIEW_OFF)
+    reader.quiet(0.5)
 
 
 def high_density(s):
@@ -317,7 +403,7 @@ SCENARIOS = {
     "high-density": (high_density, dict(dpi=192)),
     "full-hinting": (same_letters_at_any_hinting, dict(hinting="hintfull")),
     "screen-reader": (screen_reader, dict()),
-    "screen-reader-orca": (screen_reader_orca, dict(wm=True, reader=True)),
+    "screen-reader-orca": (screen_reader_orca, dict(wm=True, reader=True, timeout=400)),
 }
 
 
@@ -336,7 +422,7 @@ def main():
                     pass
 
     try:
-        with_timeout(120, run)
+        with_timeout(options.pop("timeout", 120), run)
     except Failure as failure:
         print(f"FAIL {name}: {failure}")
         return 1
