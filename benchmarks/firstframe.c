@@ -62,7 +62,8 @@ int main(int argc, char **argv)
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_damage_damage_t damage = xcb_generate_id(c);
     xcb_damage_create(c, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL)); /* in effect before the start */
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c),
+                                   NULL)); /* in effect before the start */
     /* Whatever is still being drawn from before (a window that just closed
        leaves the root to repaint) is not the program's. */
     for (const double quiet = now_ms(); now_ms() - quiet < 300;) {

@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
     bool ok = shoot(form, folder.filePath(QStringLiteral("1-start.png")));
     form.Button1->click();
     ok = ok && shoot(form, folder.filePath(QStringLiteral("2-exercise.png")));
-    const QString quotient = QString::number(form.Label1->text().toInt() / form.Label3->text().toInt());
+    const QString quotient
+        = QString::number(form.Label1->text().toInt() / form.Label3->text().toInt());
     form.Edit1->setText(quotient);
     form.Button2->click();
     ok = ok && shoot(form, folder.filePath(QStringLiteral("3-good.png")));

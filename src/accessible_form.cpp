@@ -30,7 +30,10 @@ public:
     bool isValid() const override { return form_ != nullptr; }
     QObject *object() const override { return status_; }
     QWindow *window() const override { return form_ ? form_->windowHandle() : nullptr; }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(form_); }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(form_);
+    }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }

@@ -15,8 +15,7 @@ QString solutionLine(const QString &dividendText, const QString &divisorText,
                      const QString &expectedText)
 {
     return QString::number(dividendText.toInt()) + QStringLiteral(" : ")
-         + QString::number(divisorText.toInt()) + QStringLiteral(" = ")
-         + expectedText;
+         + QString::number(divisorText.toInt()) + QStringLiteral(" = ") + expectedText;
 }
 
 bool isGood(const QString &typed, const QString &expectedText)

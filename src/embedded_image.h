@@ -13,7 +13,8 @@ struct EmbeddedImage {
     // Wraps the pixels where they are: no copy, no decoder.
     QImage image() const
     {
-        return QImage(reinterpret_cast<const uchar *>(pixels), width, height, QImage::Format_ARGB32);
+        return QImage(reinterpret_cast<const uchar *>(pixels), width, height,
+                      QImage::Format_ARGB32);
     }
 };
 

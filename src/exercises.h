@@ -47,11 +47,11 @@ struct Dividend {
     std::int32_t value;
     std::span<const std::int32_t> divisors; // empty for 9
 };
-inline constexpr std::array<Dividend, 26> dividends{{
-    {8, B8}, {9, {}}, {10, B10}, {12, B12}, {14, B14}, {15, B15}, {16, B16},
-    {18, B18}, {20, B20}, {21, B21}, {24, B24}, {27, B27}, {28, B28}, {32, B32},
-    {35, B35}, {36, B36}, {42, B42}, {45, B45}, {48, B48}, {49, B49}, {54, B54},
-    {56, B56}, {63, B63}, {64, B64}, {72, B72}, {81, B81}}};
+inline constexpr std::array<Dividend, 26> dividends{
+    {{8, B8},   {9, {}},   {10, B10}, {12, B12}, {14, B14}, {15, B15}, {16, B16},
+     {18, B18}, {20, B20}, {21, B21}, {24, B24}, {27, B27}, {28, B28}, {32, B32},
+     {35, B35}, {36, B36}, {42, B42}, {45, B45}, {48, B48}, {49, B49}, {54, B54},
+     {56, B56}, {63, B63}, {64, B64}, {72, B72}, {81, B81}}};
 
 // The dividends alone, as the draw's table.
 inline constexpr std::array<std::int32_t, 26> A = [] {

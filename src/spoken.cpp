@@ -40,7 +40,8 @@ QString typedAnswer(const QString &typed)
     QString told = core;
     if (core.size() > typedShown) {
         // Never half a character: a cut surrogate pair is not text.
-        const qsizetype cut = core.at(typedShown - 1).isHighSurrogate() ? typedShown - 1 : typedShown;
+        const qsizetype cut
+            = core.at(typedShown - 1).isHighSurrogate() ? typedShown - 1 : typedShown;
         told = core.left(cut) + u'…';
     }
     if (typed.front().isSpace())

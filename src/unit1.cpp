@@ -52,8 +52,7 @@ void setLabel(QLabel *label, const QString &text)
 }
 } // namespace
 
-TForm1::TForm1(TickSource tick, QWidget *parent)
-    : QWidget(parent), tick_(std::move(tick))
+TForm1::TForm1(TickSource tick, QWidget *parent) : QWidget(parent), tick_(std::move(tick))
 {
     accessible::install();
     setupUi(this);
@@ -69,8 +68,8 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
 
     // The empty ones keep their stored size: measuring them would load
     // their fonts before the first frame, which does not show them.
-    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8,
-                          Label9, Label10, Label11, Label12, Label13, Label14, Label15})
+    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9,
+                          Label10, Label11, Label12, Label13, Label14, Label15})
         if (!label->text().isEmpty())
             label->adjustSize();
     // The answer box is one line of its font high, plus the border.
@@ -154,8 +153,9 @@ void TForm1::Button2Click(QObject *)
     // verdict, what was typed if it was wrong, the solution and the rating
     // once, in that order. The answer box tells the same from now on: the
     // exercise it held is solved, and Tab back to it hears the result again.
-    const QString summary = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(),
-                                                 Label3->text(), expected, Label9->text());
+    const QString summary
+        = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(), Label3->text(),
+                               expected, Label9->text());
     Edit1->setAccessibleDescription(summary);
     setAccessibleDescription(summary);
     // After a check no control holds the focus: the window takes it before

@@ -39,7 +39,9 @@ inline QString judgedMismatch(const TForm1 &f, const QString &typed, ScoreTruth 
     const int dividend = f.Label1->text().toInt();
     const int divisor = f.Label3->text().toInt();
     if (divisor <= 0 || dividend % divisor != 0)
-        return QStringLiteral("the exercise %1 : %2 is no whole division").arg(dividend).arg(divisor);
+        return QStringLiteral("the exercise %1 : %2 is no whole division")
+            .arg(dividend)
+            .arg(divisor);
     const QString q = quotient(dividend, divisor);
     const bool good = typed == q;
     ++(good ? score.good : score.wrong);
@@ -51,7 +53,8 @@ inline QString judgedMismatch(const TForm1 &f, const QString &typed, ScoreTruth 
     };
     expect(f.Label15->text() == QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(q),
            "solution line");
-    expect(f.Label5->text() == (good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!")),
+    expect(f.Label5->text()
+               == (good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!")),
            "verdict");
     expect(f.Image1->isVisible() == good && f.Image2->isVisible() == !good, "face");
     expect(PROB == score.attempts && JO == score.good && ROSSZ == score.wrong, "counters");

@@ -38,8 +38,8 @@ struct EventLog {
     static void record(QAccessibleEvent *event)
     {
         QAccessibleInterface *iface = event->accessibleInterface();
-        entries.push_back({event->object(), event->type(),
-                           iface ? iface->text(QAccessible::Name) : QString()});
+        entries.push_back(
+            {event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
     }
 
     EventLog()
@@ -138,16 +138,20 @@ void TestAccessibility::scoreIsAStatusBar_data()
 {
     QTest::addColumn<QStringList>("answers"); // to 56 : 8, one a round
     QTest::addColumn<QString>("score");
-    QTest::newRow("start") << QStringList{}
-                           << "Próbálkozások száma 0. Jó válaszok száma 0. Rossz válaszok száma 0. Értékelés 0 %";
-    QTest::newRow("one good") << QStringList{"7"}
-                              << "Próbálkozások száma 1. Jó válaszok száma 1. Rossz válaszok száma 0. Értékelés 100 %";
-    QTest::newRow("one wrong") << QStringList{""}
-                               << "Próbálkozások száma 1. Jó válaszok száma 0. Rossz válaszok száma 1. Értékelés 0 %";
-    QTest::newRow("good, wrong, good") << QStringList{"7", "7,0", "7"}
-                                       << "Próbálkozások száma 3. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
-    QTest::newRow("awaiting the fourth") << QStringList{"7", "8", "7", "?"}
-                                         << "Próbálkozások száma 4. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
+    QTest::newRow("start")
+        << QStringList{}
+        << "Próbálkozások száma 0. Jó válaszok száma 0. Rossz válaszok száma 0. Értékelés 0 %";
+    QTest::newRow("one good")
+        << QStringList{"7"}
+        << "Próbálkozások száma 1. Jó válaszok száma 1. Rossz válaszok száma 0. Értékelés 100 %";
+    QTest::newRow("one wrong") << QStringList{
+        ""} << "Próbálkozások száma 1. Jó válaszok száma 0. Rossz válaszok száma 1. Értékelés 0 %";
+    QTest::newRow("good, wrong, good")
+        << QStringList{"7", "7,0", "7"}
+        << "Próbálkozások száma 3. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
+    QTest::newRow("awaiting the fourth")
+        << QStringList{"7", "8", "7", "?"}
+        << "Próbálkozások száma 4. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
 }
 
 void TestAccessibility::scoreIsAStatusBar()
@@ -166,13 +170,15 @@ void TestAccessibility::scoreIsAStatusBar()
 
 void TestAccessibility::scoreChangesAreTold()
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus (run in a D-Bus session)", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                              "no accessibility bus (run in a D-Bus session)", 10000);
     QAccessibleInterface *status = statusBarOf(w.form.get());
     // A screen reader keeps the names it has learnt: each change of the
     // score is told, or the status bar it reads goes stale.
     const auto toldWith = [&](const QString &name) {
         for (const auto &e : EventLog::entries)
-            if (e.object == status->object() && e.type == QAccessible::NameChanged && e.name == name)
+            if (e.object == status->object() && e.type == QAccessible::NameChanged
+                && e.name == name)
                 return true;
         return false;
     };
@@ -180,28 +186,33 @@ void TestAccessibility::scoreChangesAreTold()
         EventLog log;
         w.startExercise({56, 8});
         QVERIFY(toldWith(status->text(QAccessible::Name)));
-        QVERIFY(status->text(QAccessible::Name).startsWith(QStringLiteral("Próbálkozások száma 1.")));
+        QVERIFY(
+            status->text(QAccessible::Name).startsWith(QStringLiteral("Próbálkozások száma 1.")));
     }
     {
         EventLog log;
         w.check("6");
         QVERIFY(toldWith(status->text(QAccessible::Name)));
-        QVERIFY(status->text(QAccessible::Name).contains(QStringLiteral("Rossz válaszok száma 1.")));
+        QVERIFY(
+            status->text(QAccessible::Name).contains(QStringLiteral("Rossz válaszok száma 1.")));
     }
 }
 
 void TestAccessibility::shownFaceIsANewObject()
 {
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus (run in a D-Bus session)", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                              "no accessibility bus (run in a D-Bus session)", 10000);
     TForm1 &f = *w.form;
     // A screen reader that met a face hidden keeps it hidden in its cache
     // however it is shown later; a face that is shown is a new object to it.
     for (QLabel *face : {f.Image1, f.Image2}) {
         w.startExercise({56, 8});
-        const QAccessible::Id before = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
+        const QAccessible::Id before
+            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
         EventLog log;
         w.check(face == f.Image1 ? "7" : "9");
-        const QAccessible::Id after = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
+        const QAccessible::Id after
+            = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
         QVERIFY(before != after);
         QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
         const auto gone = log.first(face, {QAccessible::ObjectDestroyed});
@@ -213,8 +224,9 @@ void TestAccessibility::shownFaceIsANewObject()
         QAccessibleInterface *now = QAccessible::accessibleInterface(after);
         QCOMPARE(window->child(window->indexOfChild(now)), now);
         QVERIFY(!now->state().invisible);
-        QVERIFY(now->text(QAccessible::Name).startsWith(face == f.Image1 ? QStringLiteral("Jó válasz")
-                                                                        : QStringLiteral("Rossz válasz")));
+        QVERIFY(now->text(QAccessible::Name)
+                    .startsWith(face == f.Image1 ? QStringLiteral("Jó válasz")
+                                                 : QStringLiteral("Rossz válasz")));
     }
 }
 
@@ -254,10 +266,14 @@ void TestAccessibility::captionsLabelValues_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("value");
-    QTest::newRow("attempts") << "Label10" << "Label6";
-    QTest::newRow("good") << "Label11" << "Label7";
-    QTest::newRow("wrong") << "Label12" << "Label8";
-    QTest::newRow("rating") << "Label13" << "Label9";
+    QTest::newRow("attempts") << "Label10"
+                              << "Label6";
+    QTest::newRow("good") << "Label11"
+                          << "Label7";
+    QTest::newRow("wrong") << "Label12"
+                           << "Label8";
+    QTest::newRow("rating") << "Label13"
+                            << "Label9";
 }
 
 void TestAccessibility::captionsLabelValues()
@@ -266,8 +282,8 @@ void TestAccessibility::captionsLabelValues()
     QFETCH(QString, value);
     auto *captionWidget = w.form->findChild<QWidget *>(caption);
     auto *valueWidget = w.form->findChild<QWidget *>(value);
-    const auto relations =
-        QAccessible::queryAccessibleInterface(valueWidget)->relations(QAccessible::Label);
+    const auto relations
+        = QAccessible::queryAccessibleInterface(valueWidget)->relations(QAccessible::Label);
     QCOMPARE(relations.size(), 1);
     QCOMPARE(relations.first().first->object(), captionWidget);
 }
@@ -280,26 +296,41 @@ void TestAccessibility::lessonIsTold_data()
     QTest::addColumn<QString>("exercise");
     QTest::addColumn<QString>("afterCheck");
     // A wrong answer is told as typed: the child hears why it was wrong.
-    QTest::newRow("good") << 56 << 8 << "7" << "56 osztva 8"
+    QTest::newRow("good") << 56 << 8 << "7"
+                          << "56 osztva 8"
                           << "Jó válasz! 56 osztva 8 egyenlő 7. Értékelés 100 %";
-    QTest::newRow("decimal comma") << 32 << 4 << "8,0" << "32 osztva 4"
-                                   << "Rossz válasz! A válaszod 8,0 volt. 32 osztva 4 egyenlő 8. Értékelés 0 %";
-    QTest::newRow("leading space") << 56 << 8 << " 7" << "56 osztva 8"
-                                   << "Rossz válasz! A válaszod szóköz, 7 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("trailing spaces") << 56 << 8 << "7  " << "56 osztva 8"
-                                     << "Rossz válasz! A válaszod 7, szóköz volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("only spaces") << 56 << 8 << "   " << "56 osztva 8"
-                                 << "Rossz válasz! Csak szóközt írtál. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("wrong number") << 56 << 8 << "8" << "56 osztva 8"
-                                  << "Rossz válasz! A válaszod 8 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("decimal comma")
+        << 32 << 4 << "8,0"
+        << "32 osztva 4"
+        << "Rossz válasz! A válaszod 8,0 volt. 32 osztva 4 egyenlő 8. Értékelés 0 %";
+    QTest::newRow("leading space")
+        << 56 << 8 << " 7"
+        << "56 osztva 8"
+        << "Rossz válasz! A válaszod szóköz, 7 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("trailing spaces")
+        << 56 << 8 << "7  "
+        << "56 osztva 8"
+        << "Rossz válasz! A válaszod 7, szóköz volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("only spaces")
+        << 56 << 8 << "   "
+        << "56 osztva 8"
+        << "Rossz válasz! Csak szóközt írtál. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+    QTest::newRow("wrong number")
+        << 56 << 8 << "8"
+        << "56 osztva 8"
+        << "Rossz válasz! A válaszod 8 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
     QTest::newRow("long paste") << 56 << 8 << QString(5000, u'7') << "56 osztva 8"
                                 << "Rossz válasz! A válaszod " + QString(20, u'7')
                                        + "… volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("quotient 1") << 49 << 49 << "1" << "49 osztva 49"
+    QTest::newRow("quotient 1") << 49 << 49 << "1"
+                                << "49 osztva 49"
                                 << "Jó válasz! 49 osztva 49 egyenlő 1. Értékelés 100 %";
-    QTest::newRow("two-digit divisor, empty") << 20 << 10 << "" << "20 osztva 10"
-                                              << "Rossz válasz! Nem írtál választ. 20 osztva 10 egyenlő 2. Értékelés 0 %";
-    QTest::newRow("nine") << 9 << 3 << "3" << "9 osztva 3"
+    QTest::newRow("two-digit divisor, empty")
+        << 20 << 10 << ""
+        << "20 osztva 10"
+        << "Rossz válasz! Nem írtál választ. 20 osztva 10 egyenlő 2. Értékelés 0 %";
+    QTest::newRow("nine") << 9 << 3 << "3"
+                          << "9 osztva 3"
                           << "Jó válasz! 9 osztva 3 egyenlő 3. Értékelés 100 %";
 }
 
@@ -335,7 +366,8 @@ void TestAccessibility::lessonIsTold()
 void TestAccessibility::toldBeforeTheFocusMoves()
 {
     // Qt's bridge turns on once it has reached the accessibility bus.
-    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(), "no accessibility bus (run in a D-Bus session)", 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(QAccessible::isActive(),
+                              "no accessibility bus (run in a D-Bus session)", 10000);
     TForm1 &f = *w.form;
     w.startExercise({56, 8});
     w.check("6");
@@ -351,8 +383,9 @@ void TestAccessibility::toldBeforeTheFocusMoves()
         w.startExercise({42, 7});
         const auto described = log.first(f.Edit1, {QAccessible::DescriptionChanged});
         const auto focused = log.first(f.Edit1, {QAccessible::Focus});
-        const auto emptied = log.first(f.Edit1, {QAccessible::TextRemoved, QAccessible::TextCaretMoved,
-                                                 QAccessible::TextUpdated});
+        const auto emptied
+            = log.first(f.Edit1, {QAccessible::TextRemoved, QAccessible::TextCaretMoved,
+                                  QAccessible::TextUpdated});
         QVERIFY(described >= 0 && focused >= 0 && emptied >= 0);
         QVERIFY2(described < focused, "the exercise is described after the focus arrived");
         QVERIFY2(focused < emptied, "the box is emptied before it takes the focus");
@@ -384,7 +417,8 @@ void TestAccessibility::spokenFormsHaveNoColon()
                                                      QStringLiteral("100 %"));
         QVERIFY2(!told.contains(u':') && !summary.contains(u':'), qPrintable(summary));
         QCOMPARE(told, d + QStringLiteral(" osztva ") + v);
-        QVERIFY2(summary.startsWith(QStringLiteral("Jó válasz! ") + told + QStringLiteral(" egyenlő ") + q + u'.'),
+        QVERIFY2(summary.startsWith(QStringLiteral("Jó válasz! ") + told
+                                    + QStringLiteral(" egyenlő ") + q + u'.'),
                  qPrintable(summary));
     }
 }

@@ -25,13 +25,25 @@ void TestAnswer::expectedAnswer_data()
     QTest::addColumn<QString>("dividend");
     QTest::addColumn<QString>("divisor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("56 : 8") << "56" << "8" << "7";
-    QTest::newRow("quotient 10 has no exponent") << "20" << "2" << "10";
-    QTest::newRow("49 : 49") << "49" << "49" << "1";
-    QTest::newRow("20 : 10") << "20" << "10" << "2";
-    QTest::newRow("9 : 3") << "9" << "3" << "3";
+    QTest::newRow("56 : 8") << "56"
+                            << "8"
+                            << "7";
+    QTest::newRow("quotient 10 has no exponent") << "20"
+                                                 << "2"
+                                                 << "10";
+    QTest::newRow("49 : 49") << "49"
+                             << "49"
+                             << "1";
+    QTest::newRow("20 : 10") << "20"
+                             << "10"
+                             << "2";
+    QTest::newRow("9 : 3") << "9"
+                           << "3"
+                           << "3";
     // Not reachable from the tables, but shows the format the answer is held to.
-    QTest::newRow("fifteen significant digits") << "1" << "3" << "0.333333333333333";
+    QTest::newRow("fifteen significant digits") << "1"
+                                                << "3"
+                                                << "0.333333333333333";
 }
 
 void TestAnswer::expectedAnswer()
@@ -54,20 +66,34 @@ void TestAnswer::verdict_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("good");
 
-    QTest::newRow("right") << "7" << "7" << true;
-    QTest::newRow("right, two digits") << "10" << "10" << true;
-    QTest::newRow("49 : 49 only 1") << "1" << "1" << true;
-    QTest::newRow("other number") << "8" << "7" << false;
-    QTest::newRow("empty") << "" << "7" << false;
-    QTest::newRow("space before") << " 7" << "7" << false;
-    QTest::newRow("space after") << "7 " << "7" << false;
-    QTest::newRow("tab after") << "7\t" << "7" << false;
-    QTest::newRow("leading zero") << "07" << "7" << false;
-    QTest::newRow("plus sign") << "+7" << "7" << false;
-    QTest::newRow("decimal comma") << "7,0" << "7" << false;
-    QTest::newRow("decimal point") << "7.0" << "7" << false;
-    QTest::newRow("exponent") << "7e0" << "7" << false;
-    QTest::newRow("digit of 10 only") << "1" << "10" << false;
+    QTest::newRow("right") << "7"
+                           << "7" << true;
+    QTest::newRow("right, two digits") << "10"
+                                       << "10" << true;
+    QTest::newRow("49 : 49 only 1") << "1"
+                                    << "1" << true;
+    QTest::newRow("other number") << "8"
+                                  << "7" << false;
+    QTest::newRow("empty") << ""
+                           << "7" << false;
+    QTest::newRow("space before") << " 7"
+                                  << "7" << false;
+    QTest::newRow("space after") << "7 "
+                                 << "7" << false;
+    QTest::newRow("tab after") << "7\t"
+                               << "7" << false;
+    QTest::newRow("leading zero") << "07"
+                                  << "7" << false;
+    QTest::newRow("plus sign") << "+7"
+                               << "7" << false;
+    QTest::newRow("decimal comma") << "7,0"
+                                   << "7" << false;
+    QTest::newRow("decimal point") << "7.0"
+                                   << "7" << false;
+    QTest::newRow("exponent") << "7e0"
+                              << "7" << false;
+    QTest::newRow("digit of 10 only") << "1"
+                                      << "10" << false;
     QTest::newRow("fullwidth digit") << QString(QChar(0xFF17)) << "7" << false;
     QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0667)) << "7" << false;
     QTest::newRow("zero-width space after") << QString("7") + QChar(0x200B) << "7" << false;

@@ -70,8 +70,10 @@ void TestCheck::verdict()
     w.startExercise({dividend, divisor});
     w.check(typed);
 
-    QCOMPARE(w.solution()->text(), QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
-    QCOMPARE(w.verdict()->text(), good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
+    QCOMPARE(w.solution()->text(),
+             QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
+    QCOMPARE(w.verdict()->text(),
+             good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     QCOMPARE(JO, good ? 1 : 0);
     QCOMPARE(ROSSZ, good ? 0 : 1);
     QCOMPARE(w.goodCount()->text(), QString::number(JO));
@@ -175,7 +177,8 @@ void TestCheck::manyRounds()
         const QString typed = QString::number(dividend / divisor + (script() % 2 == 0 ? 0 : 1));
         w.check(typed);
         const QString mismatch = truth::judgedMismatch(*w.form, typed, score);
-        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(mismatch)));
+        QVERIFY2(mismatch.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(mismatch)));
     }
 }
 

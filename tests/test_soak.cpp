@@ -68,8 +68,8 @@ void TestSoak::hundredThousandRounds()
     }
     QCoreApplication::processEvents();
     const long atEnd = residentKiB();
-    qInfo("resident memory: %ld KiB after 1000 rounds, %ld KiB after %d rounds", afterWarmUp,
-          atEnd, rounds);
+    qInfo("resident memory: %ld KiB after 1000 rounds, %ld KiB after %d rounds", afterWarmUp, atEnd,
+          rounds);
     QVERIFY(afterWarmUp > 0);
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed blocks in quarantine, so resident memory

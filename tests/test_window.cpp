@@ -6,8 +6,8 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 using exercises::Exercise;
@@ -99,9 +99,19 @@ void TestWindow::startState()
     QCOMPARE(f.Button2->text(), QStringLiteral("Ellenőrzés!"));
     QVERIFY(!f.Button2->isEnabled());
 
-    const QStringList texts{"0", ":", "0", "=", "", "0", "0", "0", "0 %",
-                            "Próbálkozások száma:", "Jó válaszok száma:",
-                            "Rossz válaszok száma:", "Értékelés:"};
+    const QStringList texts{"0",
+                            ":",
+                            "0",
+                            "=",
+                            "",
+                            "0",
+                            "0",
+                            "0",
+                            "0 %",
+                            "Próbálkozások száma:",
+                            "Jó válaszok száma:",
+                            "Rossz válaszok száma:",
+                            "Értékelés:"};
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(w.textLabels()[i]->text(), texts[i]);
     QVERIFY(!f.Label14->text().isEmpty());
@@ -124,25 +134,44 @@ void TestWindow::geometry_data()
     const QSize fits;
     const QColor standard;
     const int normal = 17;
-    QTest::newRow("Button1") << "Button1" << QPoint(152, 184) << QSize(129, 28) << normal << "Open Sans" << standard;
-    QTest::newRow("Label1") << "Label1" << QPoint(128, 32) << fits << 100 << "Open Sans" << standard;
-    QTest::newRow("Label2") << "Label2" << QPoint(256, 32) << fits << 100 << "Open Sans" << standard;
-    QTest::newRow("Label3") << "Label3" << QPoint(368, 32) << fits << 100 << "Open Sans" << standard;
-    QTest::newRow("Label4") << "Label4" << QPoint(463, 32) << fits << 100 << "Open Sans" << standard;
-    QTest::newRow("Button2") << "Button2" << QPoint(320, 184) << QSize(129, 28) << normal << "Open Sans" << standard;
-    QTest::newRow("Label5") << "Label5" << QPoint(560, 227) << fits << 16 << "Open Sans" << standard;
-    QTest::newRow("Label6") << "Label6" << QPoint(296, 272) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label7") << "Label7" << QPoint(296, 304) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label8") << "Label8" << QPoint(296, 336) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label9") << "Label9" << QPoint(296, 404) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label10") << "Label10" << QPoint(112, 272) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label11") << "Label11" << QPoint(112, 304) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label12") << "Label12" << QPoint(112, 336) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Label13") << "Label13" << QPoint(112, 404) << fits << normal << "Open Sans" << standard;
-    QTest::newRow("Image1") << "Image1" << QPoint(488, 256) << QSize(209, 207) << normal << "Open Sans" << standard;
-    QTest::newRow("Image2") << "Image2" << QPoint(504, 256) << QSize(212, 210) << normal << "Open Sans" << standard;
-    QTest::newRow("Label14") << "Label14" << QPoint(20, 473) << fits << 13 << "Caladea" << QColor(192, 192, 192);
-    QTest::newRow("Label15") << "Label15" << QPoint(544, 184) << fits << 24 << "Open Sans" << QColor(255, 0, 0);
+    QTest::newRow("Button1") << "Button1" << QPoint(152, 184) << QSize(129, 28) << normal
+                             << "Open Sans" << standard;
+    QTest::newRow("Label1") << "Label1" << QPoint(128, 32) << fits << 100 << "Open Sans"
+                            << standard;
+    QTest::newRow("Label2") << "Label2" << QPoint(256, 32) << fits << 100 << "Open Sans"
+                            << standard;
+    QTest::newRow("Label3") << "Label3" << QPoint(368, 32) << fits << 100 << "Open Sans"
+                            << standard;
+    QTest::newRow("Label4") << "Label4" << QPoint(463, 32) << fits << 100 << "Open Sans"
+                            << standard;
+    QTest::newRow("Button2") << "Button2" << QPoint(320, 184) << QSize(129, 28) << normal
+                             << "Open Sans" << standard;
+    QTest::newRow("Label5") << "Label5" << QPoint(560, 227) << fits << 16 << "Open Sans"
+                            << standard;
+    QTest::newRow("Label6") << "Label6" << QPoint(296, 272) << fits << normal << "Open Sans"
+                            << standard;
+    QTest::newRow("Label7") << "Label7" << QPoint(296, 304) << fits << normal << "Open Sans"
+                            << standard;
+    QTest::newRow("Label8") << "Label8" << QPoint(296, 336) << fits << normal << "Open Sans"
+                            << standard;
+    QTest::newRow("Label9") << "Label9" << QPoint(296, 404) << fits << normal << "Open Sans"
+                            << standard;
+    QTest::newRow("Label10") << "Label10" << QPoint(112, 272) << fits << normal << "Open Sans"
+                             << standard;
+    QTest::newRow("Label11") << "Label11" << QPoint(112, 304) << fits << normal << "Open Sans"
+                             << standard;
+    QTest::newRow("Label12") << "Label12" << QPoint(112, 336) << fits << normal << "Open Sans"
+                             << standard;
+    QTest::newRow("Label13") << "Label13" << QPoint(112, 404) << fits << normal << "Open Sans"
+                             << standard;
+    QTest::newRow("Image1") << "Image1" << QPoint(488, 256) << QSize(209, 207) << normal
+                            << "Open Sans" << standard;
+    QTest::newRow("Image2") << "Image2" << QPoint(504, 256) << QSize(212, 210) << normal
+                            << "Open Sans" << standard;
+    QTest::newRow("Label14") << "Label14" << QPoint(20, 473) << fits << 13 << "Caladea"
+                             << QColor(192, 192, 192);
+    QTest::newRow("Label15") << "Label15" << QPoint(544, 184) << fits << 24 << "Open Sans"
+                             << QColor(255, 0, 0);
 }
 
 void TestWindow::geometry()
@@ -179,7 +208,8 @@ void TestWindow::geometry()
     if (color.isValid())
         QCOMPARE(shown, color);
     else
-        QCOMPARE(shown, QApplication::palette(widget).color(QPalette::Active, QPalette::WindowText));
+        QCOMPARE(shown,
+                 QApplication::palette(widget).color(QPalette::Active, QPalette::WindowText));
 }
 
 void TestWindow::faces()
@@ -222,8 +252,8 @@ void TestWindow::drawingOrder()
 {
     TForm1 &f = *w.form;
     // Siblings are stacked in creation order; buttons and answer box on top.
-    const QList<QWidget *> bottomToTop{f.Label1, f.Label2, f.Label3, f.Label4, f.Label5,
-                                       f.Label6, f.Label7, f.Label8, f.Label9, f.Label10,
+    const QList<QWidget *> bottomToTop{f.Label1,  f.Label2,  f.Label3,  f.Label4, f.Label5,
+                                       f.Label6,  f.Label7,  f.Label8,  f.Label9, f.Label10,
                                        f.Label11, f.Label12, f.Label13, f.Image1, f.Image2,
                                        f.Label14, f.Label15};
     QList<QWidget *> stacked;
@@ -255,11 +285,13 @@ void TestWindow::noOverlapForAnyExercise()
             for (int j = i + 1; j < shown.size(); ++j) {
                 if (!shown[i]->geometry().intersects(shown[j]->geometry()))
                     continue;
-                const bool divisorIntoEquals = e.divisor >= 10
-                    && QSet<QWidget *>{shown[i], shown[j]} == QSet<QWidget *>{f.Label3, f.Label4};
+                const bool divisorIntoEquals
+                    = e.divisor >= 10
+                   && QSet<QWidget *>{shown[i], shown[j]} == QSet<QWidget *>{f.Label3, f.Label4};
                 QVERIFY2(divisorIntoEquals,
                          qPrintable(QStringLiteral("%1 : %2: %3 overlaps %4")
-                                        .arg(e.dividend).arg(e.divisor)
+                                        .arg(e.dividend)
+                                        .arg(e.divisor)
                                         .arg(shown[i]->objectName(), shown[j]->objectName())));
             }
         }
@@ -296,7 +328,9 @@ void TestWindow::ignoresScreenDensity()
     QCOMPARE(w.form->devicePixelRatio(), 1.0);
     QCOMPARE(w.form->size(), QSize(800, 500));
     QCOMPARE(w.form->Label1->height(), 137);
-    QCOMPARE(QFontMetrics(w.form->Label1->font()).ascent() + QFontMetrics(w.form->Label1->font()).descent(), 136);
+    QCOMPARE(QFontMetrics(w.form->Label1->font()).ascent()
+                 + QFontMetrics(w.form->Label1->font()).descent(),
+             136);
     QCOMPARE(w.form->Edit1->height(), 144);
     QCOMPARE(QFontInfo(w.form->Label10->font()).pixelSize(), 17);
 }

@@ -95,18 +95,18 @@ public:
     QList<QLabel *> textLabels() const
     {
         TForm1 &f = *form;
-        return {f.Label1, f.Label2, f.Label3, f.Label4, f.Label5, f.Label6, f.Label7, f.Label8,
+        return {f.Label1, f.Label2,  f.Label3,  f.Label4,  f.Label5,  f.Label6,  f.Label7, f.Label8,
                 f.Label9, f.Label10, f.Label11, f.Label12, f.Label13, f.Label14, f.Label15};
     }
 };
 
 // The window tests run with the program's own start-up steps.
-#define KELMARO_WINDOW_TEST_MAIN(TestClass)                                                   \
-    int main(int argc, char *argv[])                                                          \
-    {                                                                                         \
-        prepareEnvironment();                                                                 \
-        QApplication application(argc, argv);                                                 \
-        registerEmbeddedFonts();                                                              \
-        TestClass test;                                                                       \
-        return QTest::qExec(&test, argc, argv);                                               \
+#define KELMARO_WINDOW_TEST_MAIN(TestClass)                                                        \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        prepareEnvironment();                                                                      \
+        QApplication application(argc, argv);                                                      \
+        registerEmbeddedFonts();                                                                   \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

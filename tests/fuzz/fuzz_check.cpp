@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     form->Button1->click();
     ++score.attempts;
-    const QString expected = truth::quotient(form->Label1->text().toInt(), form->Label3->text().toInt());
+    const QString expected
+        = truth::quotient(form->Label1->text().toInt(), form->Label3->text().toInt());
     const QString typed = mode == 0 ? repeated
                         : mode == 1 ? expected + repeated
                                     : repeated + expected;
