@@ -119,7 +119,7 @@ void TestAccessibility::tree()
     QVERIFY(!status->state().invisible);
     QCOMPARE(status->childCount(), 0);
     QCOMPARE(status->childAt(f.width() / 2, f.height() / 2), nullptr);
-    QVERIFY(!f.findChildren<QWidget *>().contains(static_cast<QWidget *>(status->object())));
+    QVERIFY(!status->object()->isWidgetType());
 }
 
 void TestAccessibility::startHelp()
