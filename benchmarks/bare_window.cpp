@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor any Qt Widgets program pays: one window of 800 x 500 with one
-// label, started the way kelmaro is.
+// label, started by Qt alone. It leaves out what kelmaro adds before its
+// window (the environment it sets, its embedded fonts, its form), which is
+// what the comparison measures.
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>

@@ -28,7 +28,7 @@ void addEmbeddedFont(const QString &path)
     if (resource.compressionAlgorithm() == QResource::NoCompression)
         QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
             reinterpret_cast<const char *>(resource.data()), resource.size()));
-    else
+    else // only if the build stopped storing them uncompressed: Qt unpacks a copy
         QFontDatabase::addApplicationFont(path);
 }
 } // namespace

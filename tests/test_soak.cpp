@@ -74,7 +74,8 @@ void TestSoak::hundredThousandRounds()
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed blocks in quarantine, so resident memory
     // grows by design there; leaks are its own leak checker's to find.
-    return;
+    QSKIP("resident memory is not bounded under AddressSanitizer (freed blocks are quarantined); "
+          "the rounds above were checked");
 #endif
     // Whatever grows per round would show as megabytes by now.
     QVERIFY2(atEnd - afterWarmUp < 2048, qPrintable(QString::number(atEnd - afterWarmUp)));
