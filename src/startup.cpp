@@ -7,8 +7,19 @@
 #include <QResource>
 #include <QtGlobal>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 void prepareEnvironment()
 {
+#ifdef Q_OS_WIN
+    // Libraries loaded from now on come from System32 alone, never from the
+    // program's own folder (often Downloads, where anything may be saved);
+    // those it imports from outside Windows' KnownDLLs are delay-loaded, so
+    // that this holds for them too.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+#endif
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", "96");
 #ifdef Q_OS_LINUX
