@@ -42,13 +42,16 @@ public:
     QAccessibleInterface *focusChild() const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
     QAccessible::State state() const override { return {}; }
-    // Nowhere on screen: a pointer or a review of the screen never meets it.
-    QRect rect() const override { return {}; }
+    // Far outside every screen, so that no pointer and no review of the
+    // screen meets it: Orca 43 drops an object placed there, Orca 48 one so
+    // far away. (An empty rectangle Orca 48 takes for unknown, and reads the
+    // score at the top of its review.)
+    QRect rect() const override { return {-20000, -20000, 1, 1}; }
     void setText(QAccessible::Text, const QString &) override {}
 
     QString text(QAccessible::Text t) const override
     {
-        if (!form_ || (t != QAccessible::Name && t != QAccessible::Help))
+        if (!form_ || t != QAccessible::Name)
             return {};
         const TForm1 &f = *form_;
         return spoken::score({{f.Label10->text(), f.Label6->text()},
@@ -88,13 +91,6 @@ public:
         if (child && child->object() == status_)
             return QAccessibleWidget::childCount();
         return QAccessibleWidget::indexOfChild(child);
-    }
-
-    // What the window tells (the last result) is also its help text: some
-    // screen readers on Windows read only that.
-    QString text(QAccessible::Text t) const override
-    {
-        return QAccessibleWidget::text(t == QAccessible::Help ? QAccessible::Description : t);
     }
 
 private:

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QScreen>
 
 #include <vector>
 
@@ -114,8 +115,12 @@ void TestAccessibility::tree()
     }
     QAccessibleInterface *status = statusBarOf(&f);
     QCOMPARE(status->role(), QAccessible::StatusBar);
-    // It draws nothing and is nowhere: pointer and screen review pass it by.
-    QVERIFY(status->rect().isEmpty());
+    // It draws nothing and is nowhere near a screen: pointer and screen
+    // review pass it by.
+    for (const QScreen *screen : QGuiApplication::screens())
+        QVERIFY(!screen->virtualGeometry()
+                     .adjusted(-10000, -10000, 10000, 10000)
+                     .intersects(status->rect()));
     QVERIFY(!status->state().invisible);
     QCOMPARE(status->childCount(), 0);
     QCOMPARE(status->childAt(f.width() / 2, f.height() / 2), nullptr);
@@ -164,8 +169,8 @@ void TestAccessibility::scoreIsAStatusBar()
             w.check(answer);
     }
     QCOMPARE(statusBarOf(w.form.get())->text(QAccessible::Name), score);
-    // Windows screen readers that read only help text hear it too.
-    QCOMPARE(statusBarOf(w.form.get())->text(QAccessible::Help), score);
+    // No help text repeating it: Orca 48 reads help text after the name.
+    QVERIFY(statusBarOf(w.form.get())->text(QAccessible::Help).isEmpty());
 }
 
 void TestAccessibility::scoreChangesAreTold()
@@ -350,8 +355,8 @@ void TestAccessibility::lessonIsTold()
     w.check(typed);
     QCOMPARE(QApplication::focusWidget(), &f);
     QCOMPARE(descriptionOf(&f), afterCheck);
-    // Windows screen readers that read only help text hear the same.
-    QCOMPARE(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Help), afterCheck);
+    // Not repeated as help text, which Orca 48 reads after the description.
+    QVERIFY(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Help).isEmpty());
     // The box's exercise is solved: back in the box, the result is heard
     // again, not the exercise as if it were still asked.
     QCOMPARE(descriptionOf(f.Edit1), afterCheck);

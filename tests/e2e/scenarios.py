@@ -276,9 +276,11 @@ def screen_reader_orca(s):
         return heard
 
     def status(score):
+        # The role's word differs ("állapotsor" in Orca 43, "status bar" in
+        # Orca 48); the counts with their numbers are what matter.
         command(ORCA_STATUS, [f"Próbálkozások száma {score.attempts}", f"Jó válaszok száma {score.good}",
                               f"Rossz válaszok száma {score.wrong}",
-                              "Értékelés " + score.rating().replace(" %", " százalék"), "állapotsor"],
+                              "Értékelés " + score.rating().replace(" %", " százalék")],
                 f"read status bar after {score.attempts} attempts")
 
     command(ORCA_TITLE, ["Kelmaro"], "read title")
@@ -351,6 +353,8 @@ def review(s, reader, told, typed, solution, good):
     print(f"review: {lines}")
     exercise_line = f"{told} egyenlő {typed}"
     check(exercise_line in lines, f"the exercise line is not read as {exercise_line!r}: {lines}")
+    # The status bar is off screen: the score is read once, from the panel.
+    check(sum("Próbálkozások száma" in t for t in lines) == 1, f"the score read twice: {lines}")
     check(any(t.endswith(solution) and t != exercise_line for t in lines),
           f"the red solution line is not read as {solution!r}: {lines}")
     check(sum(FACES[good] in t for t in lines) == 1, f"the face {FACES[good]!r} not heard once: {lines}")

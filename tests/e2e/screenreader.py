@@ -61,7 +61,11 @@ class ScreenReader:
 
     def heard(self, since=0):
         """Everything spoken after utterance number `since`, as (language, text)."""
-        with open(self.heard_log, encoding="utf-8") as log:
+        # speech-dispatcher 0.12 (Debian 13) hands the output module some
+        # key echoes as bytes that are not text (seen: a typed "9" as
+        # b"\xd0\xc1\x0f\x88KV"); they are kept visible, escaped, and the
+        # rest is read as the UTF-8 it is.
+        with open(self.heard_log, encoding="utf-8", errors="backslashreplace") as log:
             lines = log.read().splitlines()
         return [tuple(line.split("|", 1)) for line in lines[since:] if "|" in line]
 
