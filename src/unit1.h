@@ -30,7 +30,13 @@
 #pragma once
 
 #include "system_tick.h"
+// moc reads this header without the form's generated one: uic may or may
+// not have written it yet when moc runs beside it, and moc adds includes
+// for what it finds there, so its output, and with it the debug
+// information, would depend on which came first.
+#ifndef Q_MOC_RUN
 #include "ui_unit1.h"
+#endif
 
 #include <QMargins>
 #include <QWidget>
