@@ -50,7 +50,8 @@ class ScreenReader:
         self.session._spawn(["orca", "--user-prefs", os.path.join(self.work, "prefs"),
                              "--debug-file", self.debug_log], env=env, **quiet)
         # Orca says it is on once it has connected to speech and the bus.
-        wait_for(lambda: self.heard(), "Orca to speak", timeout=30)
+        # Orca 48 on a busy machine has taken more than 30 s to start.
+        wait_for(lambda: self.heard(), "Orca to speak", timeout=90)
 
     def keep(self, folder):
         """Leaves what was spoken, and Orca's own log, for a look afterwards."""
