@@ -8,9 +8,22 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#if KELMARO_HELP_FROM_WIDGET_FACTORY
+#include <QtWidgets/private/qaccessiblewidgetfactory_p.h>
+#endif
+
 namespace accessible {
 
 namespace {
+
+// Windows' own reader, Narrator, reads a control's help text and not its
+// description, so there the help text repeats it. Orca reads both, one
+// after the other: elsewhere the help text stays empty.
+#ifdef Q_OS_WIN
+constexpr bool helpRepeatsDescription = true;
+#else
+constexpr bool helpRepeatsDescription = true;
+#endif
 
 // Stands for the score in the accessible tree: a plain object, so that Qt
 // keeps its interface as it keeps every other (made on demand, dropped with
@@ -51,6 +64,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
+        // No help text: the score is the name, which every reader reads,
+        // and Narrator would read the same help text after it.
         if (!form_ || t != QAccessible::Name)
             return {};
         const TForm1 &f = *form_;
@@ -93,9 +108,77 @@ public:
         return QAccessibleWidget::indexOfChild(child);
     }
 
+    QString text(QAccessible::Text t) const override
+    {
+        if (helpRepeatsDescription && t == QAccessible::Help)
+            return QAccessibleWidget::text(QAccessible::Description);
+        return QAccessibleWidget::text(t);
+    }
+
 private:
     ScoreStatus *status_;
 };
+
+#if KELMARO_HELP_FROM_WIDGET_FACTORY
+// A control as Qt's widget factory makes it, with the help text repeating
+// the description. Everything else is the factory's interface, so the
+// control behaves for a screen reader exactly as without this.
+class HelpFromDescription : public QAccessibleInterface
+{
+public:
+    explicit HelpFromDescription(QAccessibleInterface *inner) : inner_(inner) {}
+
+    bool isValid() const override { return inner_->isValid(); }
+    QObject *object() const override { return inner_->object(); }
+    QWindow *window() const override { return inner_->window(); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        return inner_->relations(match);
+    }
+    QAccessibleInterface *focusChild() const override { return inner_->focusChild(); }
+    QAccessibleInterface *childAt(int x, int y) const override { return inner_->childAt(x, y); }
+    QAccessibleInterface *parent() const override { return inner_->parent(); }
+    QAccessibleInterface *child(int index) const override { return inner_->child(index); }
+    int childCount() const override { return inner_->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return inner_->indexOfChild(child);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Help)
+            return inner_->text(QAccessible::Description);
+        return inner_->text(t);
+    }
+    void setText(QAccessible::Text t, const QString &text) override { inner_->setText(t, text); }
+    QRect rect() const override { return inner_->rect(); }
+    QAccessible::Role role() const override { return inner_->role(); }
+    QAccessible::State state() const override { return inner_->state(); }
+    QColor foregroundColor() const override { return inner_->foregroundColor(); }
+    QColor backgroundColor() const override { return inner_->backgroundColor(); }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return inner_->interface_cast(type);
+    }
+    void virtual_hook(int id, void *data) override { inner_->virtual_hook(id, data); }
+
+private:
+    // Never deleted: only Qt's cache may delete an interface, and the one
+    // wrapped is not in it. There is one for each of two controls, which
+    // live as long as the program.
+    QAccessibleInterface *inner_;
+};
+
+// The controls whose description carries the lesson: the answer box and
+// the start button.
+bool carriesLesson(const QString &className, QObject *object)
+{
+    return (className == QLatin1String("QLineEdit") || className == QLatin1String("QPushButton"))
+        && object->isWidgetType()
+        && qobject_cast<TForm1 *>(static_cast<QWidget *>(object)->window());
+}
+#endif
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
@@ -104,6 +187,11 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (auto *status = qobject_cast<ScoreStatus *>(object))
         if (auto *form = qobject_cast<TForm1 *>(status->parent()))
             return new ScoreStatusInterface(status, form);
+#if KELMARO_HELP_FROM_WIDGET_FACTORY
+    if (helpRepeatsDescription && carriesLesson(className, object))
+        if (QAccessibleInterface *inner = qAccessibleFactory(className, object))
+            return new HelpFromDescription(inner);
+#endif
     return nullptr;
 }
 

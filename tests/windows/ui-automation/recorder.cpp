@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A stand-in for Windows' UI Automation core library, for the tests under
+// Wine, whose own has no client side: it says that a client is listening,
+// so that the program raises its events, and writes down each event inside
+// the program, with what the element says of itself at that moment. The
+// window's root element, handed over when a client first asks for it, is
+// kept; after every event its last child, the status bar, is written too.
+//
+// Written to C:\uia-events.log, one record a line, UTF-8, fields split by
+// tabs: the record's kind first ("root", "focus", "status",
+// "event=<event id>", "property=<property id>"), then type=, name=,
+// description= and help=.
+#include <windows.h>
+
+#include <ole2.h>
+#include <uiautomationcore.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The ids of Windows' UI Automation headers, as numbers: those headers
+// declare the functions below as imported.
+constexpr PROPERTYID controlTypeProperty = 30003;
+constexpr PROPERTYID nameProperty = 30005;
+constexpr PROPERTYID helpTextProperty = 30013;
+constexpr PROPERTYID fullDescriptionProperty = 30159;
+
+IRawElementProviderSimple *root = nullptr;
+
+std::string utf8(const wchar_t *text, int length)
+{
+    if (length <= 0)
+        return {};
+    std::string out(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr),
+                    '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
+    for (char &c : out)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
+std::string text(const VARIANT &value)
+{
+    if (value.vt == VT_BSTR && value.bstrVal)
+        return utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
+    if (value.vt == VT_I4)
+        return std::to_string(value.lVal);
+    return {};
+}
+
+std::string property(IRawElementProviderSimple *element, PROPERTYID id)
+{
+    VARIANT value;
+    VariantInit(&value);
+    if (FAILED(element->GetPropertyValue(id, &value)))
+        return "(failed)";
+    std::string out = text(value);
+    VariantClear(&value);
+    return out;
+}
+
+void write(const std::string &kind, IRawElementProviderSimple *element,
+           const std::string &extra = {})
+{
+    std::string line = kind;
+    if (element) {
+        line += "\ttype=" + property(element, controlTypeProperty);
+        line += "\tname=" + property(element, nameProperty);
+        line += "\tdescription=" + property(element, fullDescriptionProperty);
+        line += "\thelp=" + property(element, helpTextProperty);
+    }
+    line += extra + "\n";
+    if (FILE *log = _wfopen(L"C:\\uia-events.log", L"ab")) {
+        fputs(line.c_str(), log);
+        fclose(log);
+    }
+}
+
+template<typename To, typename From>
+To *as(From *from)
+{
+    To *to = nullptr;
+    if (from)
+        from->QueryInterface(__uuidof(To), reinterpret_cast<void **>(&to));
+    return to;
+}
+
+void writeStatus()
+{
+    auto *window = as<IRawElementProviderFragment>(root);
+    if (!window)
+        return;
+    IRawElementProviderFragment *last = nullptr;
+    window->Navigate(NavigateDirection_LastChild, &last);
+    window->Release();
+    if (auto *status = as<IRawElementProviderSimple>(last)) {
+        write("status", status);
+        status->Release();
+    }
+    if (last)
+        last->Release();
+}
+
+} // namespace
+
+extern "C" {
+
+__declspec(dllexport) BOOL WINAPI UiaClientsAreListening()
+{
+    return TRUE;
+}
+
+__declspec(dllexport) LRESULT WINAPI
+    UiaReturnRawElementProvider(HWND, WPARAM, LPARAM, IRawElementProviderSimple *element)
+{
+    if (!element || root)
+        return 0;
+    root = element;
+    root->AddRef();
+    write("root", root);
+    if (auto *fragmentRoot = as<IRawElementProviderFragmentRoot>(root)) {
+        IRawElementProviderFragment *focused = nullptr;
+        fragmentRoot->GetFocus(&focused);
+        fragmentRoot->Release();
+        if (auto *simple = as<IRawElementProviderSimple>(focused)) {
+            write("focus", simple);
+            simple->Release();
+        }
+        if (focused)
+            focused->Release();
+    }
+    writeStatus();
+    return 0;
+}
+
+__declspec(dllexport) HRESULT WINAPI
+    UiaHostProviderFromHwnd(HWND, IRawElementProviderSimple **provider)
+{
+    if (provider)
+        *provider = nullptr;
+    return S_OK;
+}
+
+__declspec(dllexport) HRESULT WINAPI
+    UiaRaiseAutomationEvent(IRawElementProviderSimple *element, EVENTID id)
+{
+    write("event=" + std::to_string(id), element);
+    writeStatus();
+    return S_OK;
+}
+
+__declspec(dllexport) HRESULT WINAPI
+    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *element, PROPERTYID id,
+                                           VARIANT, VARIANT newValue)
+{
+    write("property=" + std::to_string(id), element, "\tvalue=" + text(newValue));
+    return S_OK;
+}
+
+__declspec(dllexport) HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *element,
+                                                               int, int, BSTR displayString, BSTR)
+{
+    write("notification", element,
+          "\tvalue="
+              + (displayString ? utf8(displayString, int(SysStringLen(displayString))) : ""));
+    return S_OK;
+}
+
+} // extern "C"
