@@ -22,7 +22,7 @@ namespace {
 #ifdef Q_OS_WIN
 constexpr bool helpRepeatsDescription = true;
 #else
-constexpr bool helpRepeatsDescription = true;
+constexpr bool helpRepeatsDescription = false;
 #endif
 
 // Stands for the score in the accessible tree: a plain object, so that Qt
