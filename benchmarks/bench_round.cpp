@@ -47,9 +47,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    prepareEnvironment();
-    QApplication application(argc, argv);
-    registerEmbeddedFonts();
+    Application application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--rounds") {
         TForm1 form([] { return tick; });
         form.show();

@@ -2,16 +2,9 @@
 #include "startup.h"
 #include "unit1.h"
 
-#include <QApplication>
-
 int main(int argc, char *argv[])
 {
-    prepareEnvironment();
-    QApplication application(argc, argv);
-    // Ties the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
-    registerEmbeddedFonts();
-
+    Application application(argc, argv);
     TForm1 Form1;
     Form1.show();
     return application.exec();

@@ -11,6 +11,8 @@
 #include <windows.h>
 #endif
 
+namespace {
+
 void prepareEnvironment()
 {
 #ifdef Q_OS_WIN
@@ -30,7 +32,6 @@ void prepareEnvironment()
 #endif
 }
 
-namespace {
 // The font data stays where the resource compiler put it, inside the
 // program, for as long as it runs: no copy is made.
 void addEmbeddedFont(const QString &path)
@@ -42,7 +43,6 @@ void addEmbeddedFont(const QString &path)
     else // only if the build stopped storing them uncompressed: Qt unpacks a copy
         QFontDatabase::addApplicationFont(path);
 }
-} // namespace
 
 void registerEmbeddedFonts()
 {
@@ -60,4 +60,20 @@ void registerEmbeddedFonts()
     // unevenly.
     standard.setHintingPreference(QFont::PreferVerticalHinting);
     QApplication::setFont(standard);
+}
+
+} // namespace
+
+// The environment is read when the application object is made, so it is set
+// before, on the way to the base class.
+int &Application::prepared(int &argc)
+{
+    prepareEnvironment();
+    return argc;
+}
+
+Application::Application(int &argc, char **argv) : QApplication(prepared(argc), argv)
+{
+    setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
+    registerEmbeddedFonts();
 }

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Start-up steps shared by the program and the tests that open its window.
+// How the program starts, shared by the program itself, the tests that open
+// its window, the fuzzer, the benchmarks and the screenshot tool, so that
+// all of them see the window as a user does.
 #pragma once
 
-// Before the application object exists: coordinates and font sizes are
-// pixels as laid out, whatever the screen's density, so the program does no
-// scaling of its own.
-void prepareEnvironment();
+#include <QApplication>
 
-// After the application object exists, before the window: registers the
-// embedded faces and makes Open Sans the default typeface. The credit line
-// asks for Cambria; where the system has none, the metric-compatible Caladea
-// stands in.
-void registerEmbeddedFonts();
+// Qt's application object, made the program's way: first the environment
+// (coordinates and font sizes are pixels as laid out, whatever the screen's
+// density, so the program does no scaling of its own), then the
+// application, tied to the installed desktop entry and its icon, then the
+// embedded typefaces (Open Sans as the default; Caladea standing in for
+// the Cambria the credit line asks for, where the system has none).
+class Application : public QApplication
+{
+public:
+    Application(int &argc, char **argv);
+
+private:
+    static int &prepared(int &argc);
+};

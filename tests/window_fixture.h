@@ -104,9 +104,7 @@ public:
 #define KELMARO_WINDOW_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
-        prepareEnvironment();                                                                      \
-        QApplication application(argc, argv);                                                      \
-        registerEmbeddedFonts();                                                                   \
+        Application application(argc, argv);                                                       \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,7 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows resources, configured from the project's version and id. Included by
-# src/ for a Windows build, and by the test that compiles them with windres.
+# kelmaro_windows_resources(DIR): writes the Windows resource script and
+# manifest into DIR, from the project's version and id, and sets
+# KELMARO_WINDOWS_RC to the script. Called for the Windows build, and by the
+# tests, which compile the script with windres.
 set(KELMARO_WINDOWS_DIR ${CMAKE_CURRENT_LIST_DIR})
-configure_file(${KELMARO_WINDOWS_DIR}/kelmaro.manifest.in ${PROJECT_BINARY_DIR}/kelmaro.manifest @ONLY)
-configure_file(${KELMARO_WINDOWS_DIR}/kelmaro.rc.in ${PROJECT_BINARY_DIR}/kelmaro.rc @ONLY)
-set(KELMARO_WINDOWS_RC ${PROJECT_BINARY_DIR}/kelmaro.rc)
+
+function(kelmaro_windows_resources dir)
+  set(KELMARO_RESOURCES_DIR ${dir})
+  configure_file(${KELMARO_WINDOWS_DIR}/kelmaro.manifest.in ${dir}/kelmaro.manifest @ONLY)
+  configure_file(${KELMARO_WINDOWS_DIR}/kelmaro.rc.in ${dir}/kelmaro.rc @ONLY)
+  set(KELMARO_WINDOWS_RC ${dir}/kelmaro.rc PARENT_SCOPE)
+endfunction()

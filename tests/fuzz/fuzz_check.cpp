@@ -36,11 +36,9 @@ constexpr qsizetype kLongest = 1000000;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    prepareEnvironment();
     // Never destroyed: libFuzzer leaves through exit(), after Qt's
     // per-thread data is gone.
-    new QApplication(*argc, *argv);
-    registerEmbeddedFonts();
+    new Application(*argc, *argv);
     form = new TForm1([] { return tick; });
     form->show();
     return 0;

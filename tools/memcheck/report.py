@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads memcheck's XML reports and counts the findings in the program's own
-code apart from those inside system libraries (see memcheck-own-code).
+code apart from those inside system libraries (see own-code).
 
-    memcheck_report.py REPORT_DIR SOURCE_DIR
+    report.py REPORT_DIR SOURCE_DIR
 """
 import glob, sys, xml.etree.ElementTree as ET
 src = sys.argv[2].rstrip('/') + '/src'

@@ -22,9 +22,7 @@ bool shoot(TForm1 &form, const QString &path)
 
 int main(int argc, char *argv[])
 {
-    prepareEnvironment();
-    QApplication application(argc, argv);
-    registerEmbeddedFonts();
+    Application application(argc, argv);
     if (argc != 2)
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
