@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the learner meets it: layout, start state, the start
 // button, the keyboard, and where the window opens.
+#include "embedded_image.h"
 #include "window_fixture.h"
 
 #include <QFontInfo>
@@ -57,6 +58,7 @@ private slots:
     void init();
 
     void startState();
+    void iconIsTheArt();
     void geometry_data();
     void geometry();
     void faces();
@@ -120,6 +122,18 @@ void TestWindow::startState()
     QVERIFY(f.Edit1->isEnabled());
     QVERIFY(!f.Image1->isVisible());
     QVERIFY(!f.Image2->isVisible());
+}
+
+// The icon's pixels are compiled in at build time; they must be the art's,
+// every one, as Qt decodes the PNG.
+void TestWindow::iconIsTheArt()
+{
+    const QImage art = QImage(QStringLiteral(KELMARO_SOURCE_DIR "/resources/art/icon.png"))
+                           .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!art.isNull());
+    const QImage embedded = windowIconImage.image();
+    QCOMPARE(embedded.size(), art.size());
+    QCOMPARE(embedded, art);
 }
 
 void TestWindow::geometry_data()
