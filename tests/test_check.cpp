@@ -6,8 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <random>
-
 using exercises::Exercise;
 
 class TestCheck : public QObject
@@ -165,18 +163,9 @@ void TestCheck::ratingAcrossRounds()
 
 void TestCheck::manyRounds()
 {
-    std::mt19937 script(20261216);
-    ScoreTruth score;
+    ScriptedRounds rounds(w, 20261216, 2);
     for (int round = 1; round <= 500; ++round) {
-        w.tick = std::uint32_t(script());
-        QTest::mouseClick(w.startButton(), Qt::LeftButton);
-        ++score.attempts;
-        const int dividend = w.dividend()->text().toInt();
-        const int divisor = w.divisor()->text().toInt();
-        QVERIFY(divisor > 0 && dividend % divisor == 0);
-        const QString typed = QString::number(dividend / divisor + (script() % 2 == 0 ? 0 : 1));
-        w.check(typed);
-        const QString mismatch = truth::judgedMismatch(*w.form, typed, score);
+        const QString mismatch = rounds.play(ScriptedRounds::RealClicks);
         QVERIFY2(mismatch.isEmpty(),
                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(mismatch)));
     }

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A classroom PC keeps the window open all day: many rounds in one window,
 // with the score consistent after each and memory flat.
-#include "judged_truth.h"
 #include "window_fixture.h"
 
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-
-#include <random>
 
 namespace {
 // Resident memory of this process, in KiB (Linux).
@@ -38,24 +33,14 @@ private:
 void TestSoak::hundredThousandRounds()
 {
     QVERIFY(w.open());
-    TForm1 &f = *w.form;
     const int rounds = qEnvironmentVariableIntValue("KELMARO_SOAK_ROUNDS") > 0
                          ? qEnvironmentVariableIntValue("KELMARO_SOAK_ROUNDS")
                          : 100000;
-    std::mt19937 script(7);
-    ScoreTruth score;
+    ScriptedRounds script(w, 7, 3);
     long afterWarmUp = 0;
     for (int round = 1; round <= rounds; ++round) {
-        w.tick = std::uint32_t(script());
-        w.startButton()->click();
-        ++score.attempts;
-        const int quotient = w.dividend()->text().toInt() / w.divisor()->text().toInt();
-        const QString typed = QString::number(script() % 3 != 0 ? quotient : quotient + 1);
-        w.answerBox()->setText(typed);
-        w.checkButton()->click();
-
         // Checked every round, so a drift shows where it starts.
-        const QString mismatch = truth::judgedMismatch(f, typed, score);
+        const QString mismatch = script.play(ScriptedRounds::DirectCalls);
         if (!mismatch.isEmpty())
             QFAIL(qPrintable(QStringLiteral("after round %1: %2").arg(round).arg(mismatch)));
 

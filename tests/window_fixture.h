@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exercises.h"
+#include "judged_truth.h"
 #include "startup.h"
 #include "unit1.h"
 
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 
 // A tick at which the draw yields the given exercise (the draw is a pure
 // function of the tick, so a search finds one for each of the 58).
@@ -98,6 +100,51 @@ public:
         return {f.Label1, f.Label2,  f.Label3,  f.Label4,  f.Label5,  f.Label6,  f.Label7, f.Label8,
                 f.Label9, f.Label10, f.Label11, f.Label12, f.Label13, f.Label14, f.Label15};
     }
+};
+
+// Rounds as a seeded script plays them: a draw at a random tick, the
+// answer right or, one time in WRONG_ONE_IN, one too many, then the whole
+// window judged against a score kept apart.
+class ScriptedRounds
+{
+public:
+    enum Input { RealClicks, DirectCalls }; // events as from a mouse, or calls (faster)
+
+    ScriptedRounds(WindowFixture &w, std::uint32_t seed, unsigned wrongOneIn)
+        : w_(w), script_(seed), wrongOneIn_(wrongOneIn)
+    {
+    }
+
+    // Plays one round; empty when the window then shows what it must, else
+    // what is wrong.
+    QString play(Input input)
+    {
+        w_.tick = std::uint32_t(script_());
+        if (input == RealClicks)
+            QTest::mouseClick(w_.startButton(), Qt::LeftButton);
+        else
+            w_.startButton()->click();
+        ++score_.attempts;
+        const int divisor = w_.divisor()->text().toInt();
+        if (divisor <= 0)
+            return QStringLiteral("no exercise drawn");
+        const int quotient = w_.dividend()->text().toInt() / divisor;
+        const QString typed
+            = QString::number(script_() % wrongOneIn_ == 0 ? quotient + 1 : quotient);
+        if (input == RealClicks) {
+            w_.check(typed);
+        } else {
+            w_.answerBox()->setText(typed);
+            w_.checkButton()->click();
+        }
+        return truth::judgedMismatch(*w_.form, typed, score_);
+    }
+
+private:
+    WindowFixture &w_;
+    std::mt19937 script_;
+    unsigned wrongOneIn_;
+    ScoreTruth score_;
 };
 
 // The window tests run with the program's own start-up steps.

@@ -5,6 +5,7 @@ kelmaro, drives it with real input and reads it back.
     scenarios.py KELMARO SHOTS_DIR SCENARIO
 """
 
+import os
 import subprocess
 import sys
 import time
@@ -390,30 +391,36 @@ TWO = ((1920, 1080, 0, 0), (1280, 1024, 1920, 0))
 THREE = ((1024, 768, 0, 200), (1920, 1200, 1024, 0), (800, 600, 2944, 300))
 LEFT = ((1280, 1024, 1280, 56), (1280, 800, 0, 0))
 
-SCENARIOS = {
-    "placement-one": (placement, dict(monitors=ONE)),
-    "placement-two": (placement, dict(monitors=TWO)),
-    "placement-three": (placement, dict(monitors=THREE)),
-    "placement-one-wm": (placement, dict(monitors=ONE, wm=True)),
-    "placement-two-wm": (placement, dict(monitors=TWO, wm=True)),
-    "placement-three-wm": (placement, dict(monitors=THREE, wm=True)),
-    "placement-offset-wm": (placement, dict(monitors=LEFT, wm=True)),
-    "start-state": (start_state, dict(monitors=TWO)),
-    "rounds-keyboard": (rounds_by_keyboard, dict(wm=True)),
-    "rounds-mouse": (rounds_by_mouse, dict()),
-    "enter-in-answer-box": (enter_in_answer_box, dict()),
-    "typed-before-start": (typed_before_start, dict()),
-    "clicks-do-nothing": (clicks_do_nothing, dict(wm=True)),
-    "high-density": (high_density, dict(dpi=192)),
-    "full-hinting": (same_letters_at_any_hinting, dict(hinting="hintfull")),
-    "screen-reader": (screen_reader, dict()),
-    "screen-reader-orca": (screen_reader_orca, dict(wm=True, reader=True, timeout=400)),
-}
+MONITORS = {"one": ONE, "two": TWO, "three": THREE, "left": LEFT}
+
+
+def scenario_list():
+    """scenarios.list, as NAME: (function, session options)."""
+    scenarios = {}
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios.list"),
+              encoding="utf-8") as listed:
+        for line in listed:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, function, *settings = line.split()
+            options = {}
+            for setting in settings:
+                key, _, value = setting.partition("=")
+                if key == "monitors":
+                    options[key] = MONITORS[value]
+                elif key in ("dpi", "timeout"):
+                    options[key] = int(value)
+                elif key == "hinting":
+                    options[key] = value
+                else:
+                    options[key] = True
+            scenarios[name] = (globals()[function], options)
+    return scenarios
 
 
 def main():
     kelmaro, shots, name = sys.argv[1:4]
-    scenario, options = SCENARIOS[name]
+    scenario, options = scenario_list()[name]
 
     def run():
         with Session(kelmaro, shots, **options) as session:
