@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Judging an answer and scoring, without a window.
 #include "answer.h"
+#include "answer_forms.h"
 
 #include <QTest>
 
@@ -66,40 +67,14 @@ void TestAnswer::verdict_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("good");
 
-    QTest::newRow("right") << "7"
-                           << "7" << true;
-    QTest::newRow("right, two digits") << "10"
-                                       << "10" << true;
-    QTest::newRow("49 : 49 only 1") << "1"
-                                    << "1" << true;
-    QTest::newRow("other number") << "8"
-                                  << "7" << false;
-    QTest::newRow("empty") << ""
-                           << "7" << false;
-    QTest::newRow("space before") << " 7"
-                                  << "7" << false;
-    QTest::newRow("space after") << "7 "
-                                 << "7" << false;
-    QTest::newRow("tab after") << "7\t"
-                               << "7" << false;
-    QTest::newRow("leading zero") << "07"
-                                  << "7" << false;
-    QTest::newRow("plus sign") << "+7"
-                               << "7" << false;
-    QTest::newRow("decimal comma") << "7,0"
-                                   << "7" << false;
-    QTest::newRow("decimal point") << "7.0"
-                                   << "7" << false;
-    QTest::newRow("exponent") << "7e0"
-                              << "7" << false;
+    // Every way of typing in the shared table, for a one-digit quotient, the
+    // two-digit one and the 1 of 49 : 49.
+    for (const int quotient : {7, 10, 1})
+        for (const AnswerForm &form : answerforms::forQuotient(quotient))
+            QTest::addRow("%d, %s", quotient, qPrintable(form.name))
+                << form.typed << QString::number(quotient) << form.good;
     QTest::newRow("digit of 10 only") << "1"
                                       << "10" << false;
-    QTest::newRow("fullwidth digit") << QString(QChar(0xFF17)) << "7" << false;
-    QTest::newRow("Arabic-Indic digit") << QString(QChar(0x0667)) << "7" << false;
-    QTest::newRow("zero-width space after") << QString("7") + QChar(0x200B) << "7" << false;
-    QTest::newRow("direction mark before") << QChar(0x200F) + QString("7") << "7" << false;
-    QTest::newRow("NUL after") << QString("7") + QChar(0) << "7" << false;
-    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "7" << false;
     QTest::newRow("very long") << QString(1000000, QChar('7')) << "7" << false;
 }
 

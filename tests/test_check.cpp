@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The check button: verdict, solution line, picture, score and focus.
+#include "answer_forms.h"
 #include "judged_truth.h"
 #include "window_fixture.h"
 
@@ -39,22 +40,14 @@ void TestCheck::verdict_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("good");
 
-    QTest::newRow("56 : 8, 7") << 56 << 8 << "7" << true;
+    // Every way of typing in the shared table, through the window.
+    for (const AnswerForm &form : answerforms::forQuotient(7))
+        QTest::addRow("56 : 8, %s", qPrintable(form.name)) << 56 << 8 << form.typed << form.good;
     QTest::newRow("49 : 49, 1") << 49 << 49 << "1" << true;
     QTest::newRow("20 : 2, 10") << 20 << 2 << "10" << true;
     QTest::newRow("20 : 10, 2") << 20 << 10 << "2" << true;
-    QTest::newRow("56 : 8, 8") << 56 << 8 << "8" << false;
     QTest::newRow("49 : 49, 49") << 49 << 49 << "49" << false;
     QTest::newRow("20 : 2, 1") << 20 << 2 << "1" << false;
-    QTest::newRow("empty") << 56 << 8 << "" << false;
-    QTest::newRow("space before") << 56 << 8 << " 7" << false;
-    QTest::newRow("space after") << 56 << 8 << "7 " << false;
-    QTest::newRow("leading zero") << 56 << 8 << "07" << false;
-    QTest::newRow("plus sign") << 56 << 8 << "+7" << false;
-    QTest::newRow("decimal comma") << 56 << 8 << "7,0" << false;
-    QTest::newRow("decimal point") << 56 << 8 << "7.0" << false;
-    QTest::newRow("fullwidth digit") << 56 << 8 << QString(QChar(0xFF17)) << false;
-    QTest::newRow("invisible after") << 56 << 8 << QString("7") + QChar(0x2060) << false;
     QTest::newRow("long paste") << 20 << 2 << QString(200000, QChar('1')) + "0" << false;
 }
 

@@ -10,6 +10,7 @@ import subprocess
 import sys
 import time
 
+from answer_forms import typable
 from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
@@ -98,18 +99,13 @@ def answer_and_check(s, score, exercise, typed, how, before_press=lambda: None, 
     check(s.snapshot() == before, "Enter after a check changed something")
 
 
-def wrong_answers(quotient):
-    return [" " + quotient, quotient + " ", "0" + quotient, "+" + quotient, quotient + ",0",
-            quotient + ".0", "", "-" + quotient, str(int(quotient) + 1)]
-
-
 def play(s, how):
+    """A round for each way of typing an answer that a keyboard can type,
+    the right one first."""
     score = Score()
-    kinds = ["good"] + list(range(9))
-    for round_, kind in enumerate(kinds):
+    for round_ in range(len(typable(1))):
         exercise = new_exercise(s, score, how)
-        quotient = str(exercise[0] // exercise[1])
-        typed = quotient if kind == "good" else wrong_answers(quotient)[kind]
+        _, typed, _ = typable(exercise[0] // exercise[1])[round_]
         answer_and_check(s, score, exercise, typed, how)
         if round_ == 0:
             s.screenshot(f"{how}-good")
