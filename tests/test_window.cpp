@@ -2,6 +2,7 @@
 // The main window as the learner meets it: layout, start state, the start
 // button, the keyboard, and where the window opens.
 #include "embedded_image.h"
+#include "layout.h"
 #include "window_fixture.h"
 
 #include <QFontInfo>
@@ -145,47 +146,38 @@ void TestWindow::geometry_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QColor>("color"); // invalid: the default text colour
 
-    const QSize fits;
     const QColor standard;
     const int normal = 17;
-    QTest::newRow("Button1") << "Button1" << QPoint(152, 184) << QSize(129, 28) << normal
-                             << "Open Sans" << standard;
-    QTest::newRow("Label1") << "Label1" << QPoint(128, 32) << fits << 100 << "Open Sans"
-                            << standard;
-    QTest::newRow("Label2") << "Label2" << QPoint(256, 32) << fits << 100 << "Open Sans"
-                            << standard;
-    QTest::newRow("Label3") << "Label3" << QPoint(368, 32) << fits << 100 << "Open Sans"
-                            << standard;
-    QTest::newRow("Label4") << "Label4" << QPoint(463, 32) << fits << 100 << "Open Sans"
-                            << standard;
-    QTest::newRow("Button2") << "Button2" << QPoint(320, 184) << QSize(129, 28) << normal
-                             << "Open Sans" << standard;
-    QTest::newRow("Label5") << "Label5" << QPoint(560, 227) << fits << 16 << "Open Sans"
-                            << standard;
-    QTest::newRow("Label6") << "Label6" << QPoint(296, 272) << fits << normal << "Open Sans"
-                            << standard;
-    QTest::newRow("Label7") << "Label7" << QPoint(296, 304) << fits << normal << "Open Sans"
-                            << standard;
-    QTest::newRow("Label8") << "Label8" << QPoint(296, 336) << fits << normal << "Open Sans"
-                            << standard;
-    QTest::newRow("Label9") << "Label9" << QPoint(296, 404) << fits << normal << "Open Sans"
-                            << standard;
-    QTest::newRow("Label10") << "Label10" << QPoint(112, 272) << fits << normal << "Open Sans"
-                             << standard;
-    QTest::newRow("Label11") << "Label11" << QPoint(112, 304) << fits << normal << "Open Sans"
-                             << standard;
-    QTest::newRow("Label12") << "Label12" << QPoint(112, 336) << fits << normal << "Open Sans"
-                             << standard;
-    QTest::newRow("Label13") << "Label13" << QPoint(112, 404) << fits << normal << "Open Sans"
-                             << standard;
-    QTest::newRow("Image1") << "Image1" << QPoint(488, 256) << QSize(209, 207) << normal
-                            << "Open Sans" << standard;
-    QTest::newRow("Image2") << "Image2" << QPoint(504, 256) << QSize(212, 210) << normal
-                            << "Open Sans" << standard;
-    QTest::newRow("Label14") << "Label14" << QPoint(20, 473) << fits << 13 << "Caladea"
-                             << QColor(192, 192, 192);
-    QTest::newRow("Label15") << "Label15" << QPoint(544, 184) << fits << 24 << "Open Sans"
-                             << QColor(255, 0, 0);
+    // Where each control is, and its size where the form fixes it, from the
+    // layout the end-to-end and Windows tests hold the window to as well.
+    const auto places = layout::places();
+    const auto row
+        = [&places](const char *name, int fontPixels, const char *family, const QColor &color) {
+              if (!places.contains(QLatin1String(name)))
+                  qFatal("%s is not in tests/data/layout.txt", name);
+              const layout::Place place = places.value(QLatin1String(name));
+              QTest::newRow(name) << QString::fromLatin1(name) << place.pos << place.size
+                                  << fontPixels << QString::fromLatin1(family) << color;
+          };
+    row("Button1", normal, "Open Sans", standard);
+    row("Label1", 100, "Open Sans", standard);
+    row("Label2", 100, "Open Sans", standard);
+    row("Label3", 100, "Open Sans", standard);
+    row("Label4", 100, "Open Sans", standard);
+    row("Button2", normal, "Open Sans", standard);
+    row("Label5", 16, "Open Sans", standard);
+    row("Label6", normal, "Open Sans", standard);
+    row("Label7", normal, "Open Sans", standard);
+    row("Label8", normal, "Open Sans", standard);
+    row("Label9", normal, "Open Sans", standard);
+    row("Label10", normal, "Open Sans", standard);
+    row("Label11", normal, "Open Sans", standard);
+    row("Label12", normal, "Open Sans", standard);
+    row("Label13", normal, "Open Sans", standard);
+    row("Image1", normal, "Open Sans", standard);
+    row("Image2", normal, "Open Sans", standard);
+    row("Label14", 13, "Caladea", QColor(192, 192, 192));
+    row("Label15", 24, "Open Sans", QColor(255, 0, 0));
 }
 
 void TestWindow::geometry()
@@ -251,8 +243,9 @@ void TestWindow::faces()
 void TestWindow::answerBox()
 {
     QLineEdit *edit = w.form->Edit1;
-    QCOMPARE(edit->pos(), QPoint(536, 32));
-    QCOMPARE(edit->width(), 128);
+    const layout::Place place = layout::places().value(QStringLiteral("Edit1"));
+    QCOMPARE(edit->pos(), place.pos);
+    QCOMPARE(edit->width(), place.size.width());
     QCOMPARE(edit->height(), QFontMetrics(edit->font()).height() + 8);
     QCOMPARE(edit->font().pixelSize(), 100);
     QVERIFY(edit->hasFrame());

@@ -11,6 +11,7 @@ import sys
 import time
 
 from answer_forms import typable
+from layout import places
 from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
@@ -37,12 +38,12 @@ def start_state(s):
     check(not s.showing("Image1") and not s.showing("Image2"), "no picture at start")
     x, y, w, h = s.client_rect()
     check((w, h) == (800, 500), f"client area {w}x{h}")
-    for name, (dx, dy) in {"Button1": (152, 184), "Button2": (320, 184), "Edit1": (536, 32),
-                           "Label1": (128, 32), "Label15": (544, 184), "Label14": (20, 473)}.items():
+    layout = places()
+    for name in ("Button1", "Button2", "Edit1", "Label1", "Label15", "Label14"):
         cx, cy, cw, ch = s.rect(name)
-        check((cx - x, cy - y) == (dx, dy), f"{name} at {(cx - x, cy - y)}")
-    check(s.rect("Button1")[2:] == (129, 28), "button size")
-    check(s.rect("Edit1")[2:] == (128, 144), f"answer box size {s.rect('Edit1')[2:]}")
+        check((cx - x, cy - y) == layout[name][:2], f"{name} at {(cx - x, cy - y)}")
+    check(s.rect("Button1")[2:] == layout["Button1"][2:], "button size")
+    check(s.rect("Edit1")[2:] == layout["Edit1"][2:], f"answer box size {s.rect('Edit1')[2:]}")
 
 
 def new_exercise(s, score, how):

@@ -47,3 +47,15 @@ wine_stop() {
 client_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
 }
+
+# layout_of NAME: the control's place in the client area, "x y width height"
+# ("-" for a size that fits the text), from the layout the tests share.
+layout_of() {
+  awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
+    "$(dirname "${BASH_SOURCE[0]}")/../data/layout.txt"
+}
+
+# layout_centre NAME: the middle of a control of fixed size, "x y".
+layout_centre() {
+  layout_of "$1" | awk '{ print $1 + int($3 / 2), $2 + int($4 / 2) }'
+}

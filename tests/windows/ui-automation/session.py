@@ -6,10 +6,14 @@ the events were raised.
 
 session.py LOADER RECORDER_DIR LOG WID -- runs on the test's display, with
 the program's window WID already shown under Wine."""
+import os
 import re
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from layout import centre  # noqa: E402
 
 loader, recorder, log_path, wid = sys.argv[1:5]
 
@@ -60,7 +64,8 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
-def click(x, y):
+def click(name):
+    x, y = centre(name)
     xdotool("mousemove", "--window", wid, str(x), str(y), "click", "1")
     time.sleep(1)
 
@@ -130,8 +135,8 @@ exercise_round(lambda: key("Return"), str,
                lambda answer: (typed(answer), key("Tab"), key("Return")),
                1, 1, 0, 100, "Jó válasz!")
 # By mouse: "Új számok!" and "Ellenőrzés!" clicked, a wrong answer.
-exercise_round(lambda: click(216, 198), lambda right: str(right + 1),
-               lambda answer: (typed(answer), click(384, 198)),
+exercise_round(lambda: click("Button1"), lambda right: str(right + 1),
+               lambda answer: (typed(answer), click("Button2")),
                2, 1, 1, 50, "Rossz válasz!")
 
 if failures:
