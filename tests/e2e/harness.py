@@ -89,13 +89,11 @@ class Session:
         return proc
 
     def _start(self):
-        read_end, write_end = os.pipe()
-        self._spawn(["Xorg", "-displayfd", str(write_end), "-config", os.path.join(HERE, "xorg-dummy.conf"),
-                     "-noreset", "-nolisten", "tcp", "-logfile", os.path.join(self.work, "xorg.log"),
-                     "-quiet"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as display:
-            number = display.readline().strip()
+        server = self._spawn([os.path.join(HERE, "..", "..", "scripts", "x-server"), "Xorg",
+                              "-config", os.path.join(HERE, "xorg-dummy.conf"), "-noreset", "-nolisten",
+                              "tcp", "-logfile", os.path.join(self.work, "xorg.log"), "-quiet"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        number = server.stdout.readline().strip()
         check(number, "Xorg did not start")
         self.env = dict(os.environ, DISPLAY=":" + number, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
