@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests under Wine; sourced by them, and again inside the
 # shell each runs on its virtual X server (export WINE_SH for that).
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/window.sh"
 
 # The 64-bit loader of Debian's wine64, into LOADER.
 wine_find_loader() {
@@ -28,12 +29,7 @@ wine_boot() {
 # wine_show EXE: starts EXE and waits until its window shows; sets app (the
 # process) and wid (the X window).
 wine_show() {
-  "$LOADER" "$1" >/dev/null 2>&1 &
-  app=$!
-  wid=$(timeout 120 xdotool search --sync --onlyvisible --name "^Kelmaro$" | head -n1) || true
-  [ -n "$wid" ] || { echo "$1: no Kelmaro window within 120 s" >&2; return 1; }
-  # Qt paints after the window maps.
-  sleep 2
+  show_window 120 "$LOADER" "$1"
 }
 
 # wine_stop: ends the program wine_show started and the prefix's server.
