@@ -88,6 +88,18 @@ To *as(From *from)
     return to;
 }
 
+// Writes a fragment an element handed over, and lets go of it.
+void writeFragment(const std::string &kind, IRawElementProviderFragment *fragment)
+{
+    if (!fragment)
+        return;
+    if (auto *simple = as<IRawElementProviderSimple>(fragment)) {
+        write(kind, simple);
+        simple->Release();
+    }
+    fragment->Release();
+}
+
 void writeStatus()
 {
     auto *window = as<IRawElementProviderFragment>(root);
@@ -96,12 +108,7 @@ void writeStatus()
     IRawElementProviderFragment *last = nullptr;
     window->Navigate(NavigateDirection_LastChild, &last);
     window->Release();
-    if (auto *status = as<IRawElementProviderSimple>(last)) {
-        write("status", status);
-        status->Release();
-    }
-    if (last)
-        last->Release();
+    writeFragment("status", last);
 }
 
 } // namespace
@@ -125,12 +132,7 @@ __declspec(dllexport) LRESULT WINAPI
         IRawElementProviderFragment *focused = nullptr;
         fragmentRoot->GetFocus(&focused);
         fragmentRoot->Release();
-        if (auto *simple = as<IRawElementProviderSimple>(focused)) {
-            write("focus", simple);
-            simple->Release();
-        }
-        if (focused)
-            focused->Release();
+        writeFragment("focus", focused);
     }
     writeStatus();
     return 0;
