@@ -27,7 +27,9 @@ constexpr PROPERTYID nameProperty = 30005;
 constexpr PROPERTYID helpTextProperty = 30013;
 constexpr PROPERTYID fullDescriptionProperty = 30159;
 
-IRawElementProviderSimple *root = nullptr;
+using Element = IRawElementProviderSimple;
+
+Element *root = nullptr;
 
 std::string utf8(const wchar_t *text, int length)
 {
@@ -115,13 +117,12 @@ void writeStatus()
 
 extern "C" {
 
-__declspec(dllexport) BOOL WINAPI UiaClientsAreListening()
+BOOL WINAPI UiaClientsAreListening()
 {
     return TRUE;
 }
 
-__declspec(dllexport) LRESULT WINAPI
-    UiaReturnRawElementProvider(HWND, WPARAM, LPARAM, IRawElementProviderSimple *element)
+LRESULT WINAPI UiaReturnRawElementProvider(HWND, WPARAM, LPARAM, Element *element)
 {
     if (!element || root)
         return 0;
@@ -138,32 +139,28 @@ __declspec(dllexport) LRESULT WINAPI
     return 0;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaHostProviderFromHwnd(HWND, IRawElementProviderSimple **provider)
+HRESULT WINAPI UiaHostProviderFromHwnd(HWND, Element **provider)
 {
     if (provider)
         *provider = nullptr;
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseAutomationEvent(IRawElementProviderSimple *element, EVENTID id)
+HRESULT WINAPI UiaRaiseAutomationEvent(Element *element, EVENTID id)
 {
     write("event=" + std::to_string(id), element);
     writeStatus();
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI
-    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *element, PROPERTYID id,
-                                           VARIANT, VARIANT newValue)
+HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(Element *element, PROPERTYID id, VARIANT,
+                                                      VARIANT newValue)
 {
     write("property=" + std::to_string(id), element, "\tvalue=" + text(newValue));
     return S_OK;
 }
 
-__declspec(dllexport) HRESULT WINAPI UiaRaiseNotificationEvent(IRawElementProviderSimple *element,
-                                                               int, int, BSTR displayString, BSTR)
+HRESULT WINAPI UiaRaiseNotificationEvent(Element *element, int, int, BSTR displayString, BSTR)
 {
     write("notification", element,
           "\tvalue="
