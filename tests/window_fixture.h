@@ -102,16 +102,16 @@ public:
     }
 };
 
-// Rounds as a seeded script plays them: a draw at a random tick, the
-// answer right or, one time in WRONG_ONE_IN, one too many, then the whole
-// window judged against a score kept apart.
+// Rounds as a script plays them, the same on every run: a draw at a random
+// tick, the answer right or, one time in WRONG_ONE_IN, one too many, then
+// the whole window judged against a score kept apart.
 class ScriptedRounds
 {
 public:
     enum Input { RealClicks, DirectCalls }; // events as from a mouse, or calls (faster)
 
-    ScriptedRounds(WindowFixture &w, std::uint32_t seed, unsigned wrongOneIn)
-        : w_(w), script_(seed), wrongOneIn_(wrongOneIn)
+    ScriptedRounds(WindowFixture &w, std::uint32_t scriptNumber, unsigned wrongOneIn)
+        : w_(w), script_(scriptNumber), wrongOneIn_(wrongOneIn)
     {
     }
 
