@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // Milliseconds since the system started, truncated to 32 bits: the draw is
-// reseeded from it at every new exercise.
+// started afresh from it at every new exercise.
 std::uint32_t systemTick();

@@ -54,7 +54,7 @@ class TForm1 : public QWidget, public Ui::TForm1
     Q_OBJECT
 
 public:
-    // The draw is reseeded from this tick at every press; tests pass a fixed one.
+    // The draw starts afresh from this tick at every press; tests pass a fixed one.
     using TickSource = std::function<std::uint32_t()>;
 
     explicit TForm1(TickSource tick = systemTick, QWidget *parent = nullptr);
