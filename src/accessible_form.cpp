@@ -18,16 +18,23 @@ namespace {
 
 // Windows' own reader, Narrator, reads a control's help text and not its
 // description, so there the help text repeats it. Orca reads both, one
-// after the other: elsewhere the help text stays empty.
+// after the other: elsewhere the help text stays empty. Orca writes names
+// alone to a braille display, so under it the names carry the lesson.
 #ifdef Q_OS_WIN
 constexpr bool helpRepeatsDescription = true;
+constexpr bool namesCarryLesson = false;
 #else
 constexpr bool helpRepeatsDescription = false;
+constexpr bool namesCarryLesson = true;
 #endif
 
-// Stands for the score in the accessible tree: a plain object, so that Qt
-// keeps its interface as it keeps every other (made on demand, dropped with
-// the window), and not a widget, so that it draws nothing.
+// The name a control had from the form, kept the first time its lesson is
+// set: what it returns to once the lesson has been told.
+constexpr char ownNameKey[] = "kelmaroOwnAccessibleName";
+
+// Parts of the window in the accessible tree that are no widgets: plain
+// objects, so that Qt keeps their interfaces as it keeps every other (made
+// on demand, dropped with the window), and draw nothing.
 class ScoreStatus : public QObject
 {
     Q_OBJECT
@@ -36,13 +43,30 @@ public:
     using QObject::QObject;
 };
 
-class ScoreStatusInterface : public QAccessibleInterface
+class CheckResult : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    QString text;
+    bool focused = false;
+};
+
+template<class Part>
+Part *partOf(QWidget *form)
+{
+    auto *part = form->findChild<Part *>(QString(), Qt::FindDirectChildrenOnly);
+    return part ? part : new Part(form);
+}
+
+class OffScreenInterface : public QAccessibleInterface
 {
 public:
-    ScoreStatusInterface(ScoreStatus *status, TForm1 *form) : status_(status), form_(form) {}
+    OffScreenInterface(QObject *part, TForm1 *form) : part_(part), form_(form) {}
 
     bool isValid() const override { return form_ != nullptr; }
-    QObject *object() const override { return status_; }
+    QObject *object() const override { return part_; }
     QWindow *window() const override { return form_ ? form_->windowHandle() : nullptr; }
     QAccessibleInterface *parent() const override
     {
@@ -53,58 +77,96 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *focusChild() const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::StatusBar; }
-    QAccessible::State state() const override { return {}; }
     // Far outside every screen, so that no pointer and no review of the
     // screen meets it: Orca 43 drops an object placed there, Orca 48 one so
-    // far away. (An empty rectangle Orca 48 takes for unknown, and reads the
-    // score at the top of its review.)
+    // far away. (An empty rectangle Orca 48 takes for unknown, and reads it
+    // at the top of its review.)
     QRect rect() const override { return {-20000, -20000, 1, 1}; }
     void setText(QAccessible::Text, const QString &) override {}
+
+protected:
+    const TForm1 *form() const { return form_; }
+
+private:
+    QObject *part_;
+    QPointer<TForm1> form_;
+};
+
+class ScoreStatusInterface : public OffScreenInterface
+{
+public:
+    using OffScreenInterface::OffScreenInterface;
+
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override { return {}; }
 
     QString text(QAccessible::Text t) const override
     {
         // No help text: the score is the name, which every reader reads,
         // and Narrator would read the same help text after it.
-        if (!form_ || t != QAccessible::Name)
+        if (!form() || t != QAccessible::Name)
             return {};
-        const TForm1 &f = *form_;
+        const TForm1 &f = *form();
         return spoken::score({{f.Label10->text(), f.Label6->text()},
                               {f.Label11->text(), f.Label7->text()},
                               {f.Label12->text(), f.Label8->text()},
                               {f.Label13->text(), f.Label9->text()}});
     }
-
-private:
-    ScoreStatus *status_;
-    QPointer<TForm1> form_;
 };
 
-// The main window: a frame with the form's controls and, last, the score.
+class CheckResultInterface : public OffScreenInterface
+{
+public:
+    CheckResultInterface(CheckResult *result, TForm1 *form)
+        : OffScreenInterface(result, form), result_(result)
+    {
+    }
+
+    QAccessible::Role role() const override { return QAccessible::Client; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        // Focused while the window holds the keyboard focus it took at the check.
+        state.focused = result_->focused && form() && form()->hasFocus();
+        return state;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? result_->text : QString();
+    }
+
+private:
+    CheckResult *result_;
+};
+
+// The main window: a frame with the form's controls and, last, the parts
+// that are no widgets.
 class FormInterface : public QAccessibleWidget
 {
 public:
-    explicit FormInterface(TForm1 *form)
-        : QAccessibleWidget(form, QAccessible::Window),
-          status_(form->findChild<ScoreStatus *>(QString(), Qt::FindDirectChildrenOnly))
+    explicit FormInterface(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window)
     {
-        if (!status_)
-            status_ = new ScoreStatus(form);
+        if (namesCarryLesson)
+            parts_.append(partOf<CheckResult>(form));
+        parts_.append(partOf<ScoreStatus>(form));
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override { return QAccessibleWidget::childCount() + parts_.size(); }
 
     QAccessibleInterface *child(int index) const override
     {
-        if (index == QAccessibleWidget::childCount())
-            return QAccessible::queryAccessibleInterface(status_);
+        const int widgets = QAccessibleWidget::childCount();
+        if (index >= widgets && index - widgets < parts_.size())
+            return QAccessible::queryAccessibleInterface(parts_.at(index - widgets));
         return QAccessibleWidget::child(index);
     }
 
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        if (child && child->object() == status_)
-            return QAccessibleWidget::childCount();
+        const qsizetype part = child ? parts_.indexOf(child->object()) : -1;
+        if (part >= 0)
+            return QAccessibleWidget::childCount() + int(part);
         return QAccessibleWidget::indexOfChild(child);
     }
 
@@ -116,7 +178,7 @@ public:
     }
 
 private:
-    ScoreStatus *status_;
+    QList<QObject *> parts_;
 };
 
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
@@ -187,6 +249,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (auto *status = qobject_cast<ScoreStatus *>(object))
         if (auto *form = qobject_cast<TForm1 *>(status->parent()))
             return new ScoreStatusInterface(status, form);
+    if (auto *result = qobject_cast<CheckResult *>(object))
+        if (auto *form = qobject_cast<TForm1 *>(result->parent()))
+            return new CheckResultInterface(result, form);
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
     if (helpRepeatsDescription && carriesLesson(className, object))
         if (QAccessibleInterface *inner = qAccessibleFactory(className, object))
@@ -219,8 +284,53 @@ void scoreChanged(QWidget *form)
 {
     if (!QAccessible::isActive())
         return;
-    if (auto *status = form->findChild<ScoreStatus *>(QString(), Qt::FindDirectChildrenOnly)) {
-        QAccessibleEvent event(status, QAccessible::NameChanged);
+    QAccessibleEvent event(partOf<ScoreStatus>(form), QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void setLesson(QWidget *control, const QString &lesson)
+{
+    control->setAccessibleDescription(lesson);
+    if (!namesCarryLesson)
+        return;
+    QVariant own = control->property(ownNameKey);
+    if (!own.isValid()) {
+        own = control->accessibleName();
+        control->setProperty(ownNameKey, own);
+    }
+    if (lesson.isEmpty()) {
+        control->setAccessibleName(own.toString());
+        return;
+    }
+    // A button has no name of its own: it is named by its text.
+    const QString name
+        = own.toString().isEmpty() ? control->property("text").toString() : own.toString();
+    control->setAccessibleName(spoken::withLesson(name, lesson));
+}
+
+void setResult(QWidget *form, const QString &result)
+{
+    if (!namesCarryLesson) {
+        form->setAccessibleDescription(result);
+        return;
+    }
+    auto *part = partOf<CheckResult>(form);
+    part->text = result;
+    part->focused = false;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(part, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void resultTakesFocus(QWidget *form)
+{
+    if (!namesCarryLesson)
+        return;
+    auto *part = partOf<CheckResult>(form);
+    part->focused = true;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(part, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
 }

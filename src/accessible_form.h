@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a screen reader sees it, beyond what Qt gives each widget:
-// a frame, so that its title can be asked for, and the score as a status
-// bar, so that it can be asked for at any time. The status bar draws
-// nothing and has no place on screen; the pixels are the form's alone.
+// a frame, so that its title can be asked for, the score as a status bar,
+// so that it can be asked for at any time, and, under Orca, the result of
+// the last check. Those two draw nothing and have no place on screen; the
+// pixels are the form's alone.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace accessible {
@@ -23,5 +25,23 @@ void shownAnew(QWidget *widget);
 // Tells a listening screen reader that the score has changed, so that what
 // it keeps of the status bar stays the score on screen.
 void scoreChanged(QWidget *form);
+
+// What a control tells of the lesson as it takes the focus (empty: nothing
+// more than itself). Screen readers speak a control's description. Orca
+// writes only names to a braille display, never a description, so under
+// Orca the name carries the lesson as well, after the control's own:
+// "Válasz, 56 osztva 8". On Windows, NVDA brailles the description, and
+// Narrator would hear a name that repeats it twice: the name stays.
+void setLesson(QWidget *control, const QString &lesson);
+
+// The result of a check, told once the window holds the keyboard focus
+// and no control does (empty after a new draw). On Windows it is the
+// window's description, read as the window takes the focus, so call this
+// before. Under Orca, which brailles a window's name alone, it is the name
+// of an object of the window that draws nothing: call resultTakesFocus()
+// once the window has the focus, and the screen reader moves there,
+// speaks it and shows it on the braille display.
+void setResult(QWidget *form, const QString &result);
+void resultTakesFocus(QWidget *form);
 
 } // namespace accessible

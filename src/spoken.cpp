@@ -62,6 +62,14 @@ QString checkSummary(const QString &verdict, bool good, const QString &typed,
          + QStringLiteral(". Értékelés ") + ratingText;
 }
 
+QString withLesson(const QString &name, const QString &lesson)
+{
+    if (name.isEmpty())
+        return lesson;
+    const bool endsSentence = name.back() == u'!' || name.back() == u'.' || name.back() == u'?';
+    return name + (endsSentence ? QStringLiteral(" ") : QStringLiteral(", ")) + lesson;
+}
+
 QString score(const QList<std::pair<QString, QString>> &captionsAndValues)
 {
     QStringList lines;

@@ -37,6 +37,10 @@ QString checkSummary(const QString &verdict, bool good, const QString &typed,
                      const QString &dividendText, const QString &divisorText,
                      const QString &expectedText, const QString &ratingText);
 
+// A control's name with the lesson it tells after it: "Válasz, 56 osztva 8";
+// "Kezdés! Osztást gyakorolhatsz, ..." where the name ends a sentence.
+QString withLesson(const QString &name, const QString &lesson);
+
 // The score panel read out, each caption with its value as they stand side
 // by side: "Próbálkozások száma 3. Jó válaszok száma 2. ..."
 QString score(const QList<std::pair<QString, QString>> &captionsAndValues);

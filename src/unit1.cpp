@@ -79,8 +79,8 @@ TForm1::TForm1(TickSource tick, QWidget *parent) : QWidget(parent), tick_(std::m
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     Label2->installEventFilter(this);
 
-    // Heard with the start button, the first thing a screen reader meets.
-    Button1->setAccessibleDescription(spoken::startHelp());
+    // Told with the start button, the first thing a screen reader meets.
+    accessible::setLesson(Button1, spoken::startHelp());
     Button1->setFocus();
 }
 
@@ -97,18 +97,18 @@ void TForm1::Button1Click(QObject *)
     setLabel(Label1, QString::number(exercise.dividend));
     setLabel(Label3, QString::number(exercise.divisor));
 
-    // A screen reader tells the answer box's description when the box takes
-    // the focus, so the exercise is heard with it. Focus moves before this
+    // A screen reader tells the answer box's lesson when the box takes the
+    // focus, so the exercise is heard, and read in braille, with it. Focus moves before this
     // button is disabled, so it never rests on a disabled control, and before
     // the box is emptied: emptying it first moves its caret, which screen
     // readers take for the focus arriving, and the real focus change is
     // then not told.
-    Edit1->setAccessibleDescription(spoken::exercise(Label1->text(), Label3->text()));
+    accessible::setLesson(Edit1, spoken::exercise(Label1->text(), Label3->text()));
     Edit1->setFocus();
     Edit1->clear();
-    // The last verdict goes with its exercise; the start help has been heard.
-    setAccessibleDescription(QString());
-    Button1->setAccessibleDescription(QString());
+    // The last verdict goes with its exercise; the start help has been told.
+    accessible::setResult(this, QString());
+    accessible::setLesson(Button1, QString());
 
     setLabel(Label5, QString());
     setLabel(Label15, QString());
@@ -148,19 +148,20 @@ void TForm1::Button2Click(QObject *)
     setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
     accessible::scoreChanged(this);
 
-    // Screen readers do not read out label changes, but they do read the
-    // description of what takes the focus: the window, here, tells the
-    // verdict, what was typed if it was wrong, the solution and the rating
-    // once, in that order. The answer box tells the same from now on: the
-    // exercise it held is solved, and Tab back to it hears the result again.
+    // Screen readers do not read out label changes, but they do tell what
+    // takes the focus: the result, here, with the verdict, what was typed if
+    // it was wrong, the solution and the rating once, in that order. The
+    // answer box tells the same from now on: the exercise it held is solved,
+    // and Tab back to it hears the result again.
     const QString summary
         = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(), Label3->text(),
                                expected, Label9->text());
-    Edit1->setAccessibleDescription(summary);
-    setAccessibleDescription(summary);
+    accessible::setLesson(Edit1, summary);
+    accessible::setResult(this, summary);
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);
+    accessible::resultTakesFocus(this);
     Button2->setEnabled(false);
     Button1->setEnabled(true);
 }

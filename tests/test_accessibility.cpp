@@ -2,8 +2,8 @@
 // What a screen reader gets from the window, through Qt's accessibility
 // interfaces: a frame with names in Hungarian, captions tied to their
 // values, the score as a status bar, and the lesson told through the
-// description of whatever takes the focus. (What Orca makes of it is heard
-// end to end.)
+// description and, for a braille display, the name of whatever takes the
+// focus. (What Orca makes of it is heard and read end to end.)
 #include "spoken.h"
 #include "window_fixture.h"
 
@@ -25,6 +25,24 @@ QString nameOf(QObject *object)
 QString descriptionOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Description);
+}
+
+// The window's children end with two that are no widgets: the result of
+// the last check, then the score.
+QAccessibleInterface *fromEnd(QWidget *form, int place)
+{
+    auto *window = QAccessible::queryAccessibleInterface(form);
+    return window->child(window->childCount() - place);
+}
+
+QAccessibleInterface *statusBarOf(QWidget *form)
+{
+    return fromEnd(form, 1);
+}
+
+QAccessibleInterface *resultOf(QWidget *form)
+{
+    return fromEnd(form, 2);
 }
 
 // Records the accessibility events the window sends, in order, instead of
@@ -91,12 +109,6 @@ void TestAccessibility::init()
     QVERIFY(w.open());
 }
 
-QAccessibleInterface *statusBarOf(QWidget *form)
-{
-    auto *window = QAccessible::queryAccessibleInterface(form);
-    return window->child(window->childCount() - 1);
-}
-
 void TestAccessibility::tree()
 {
     TForm1 &f = *w.form;
@@ -105,38 +117,47 @@ void TestAccessibility::tree()
     auto *window = QAccessible::queryAccessibleInterface(&f);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kelmaro"));
-    // Every control, then the score; each child knows its place.
-    QCOMPARE(window->childCount(), 21);
+    // Every control, then the result and the score; each child knows its place.
+    QCOMPARE(window->childCount(), 22);
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
         QVERIFY(child && child->isValid());
         QCOMPARE(window->indexOfChild(child), i);
         QCOMPARE(child->parent(), window);
     }
-    QAccessibleInterface *status = statusBarOf(&f);
-    QCOMPARE(status->role(), QAccessible::StatusBar);
-    // It draws nothing and is nowhere near a screen: pointer and screen
-    // review pass it by.
-    for (const QScreen *screen : QGuiApplication::screens())
-        QVERIFY(!screen->virtualGeometry()
-                     .adjusted(-10000, -10000, 10000, 10000)
-                     .intersects(status->rect()));
-    QVERIFY(!status->state().invisible);
-    QCOMPARE(status->childCount(), 0);
-    QCOMPARE(status->childAt(f.width() / 2, f.height() / 2), nullptr);
-    QVERIFY(!status->object()->isWidgetType());
+    QCOMPARE(statusBarOf(&f)->role(), QAccessible::StatusBar);
+    // A role Orca names no word for: the result is heard as it is.
+    QCOMPARE(resultOf(&f)->role(), QAccessible::Client);
+    for (QAccessibleInterface *part : {statusBarOf(&f), resultOf(&f)}) {
+        // They draw nothing and are nowhere near a screen: pointer and
+        // screen review pass them by.
+        for (const QScreen *screen : QGuiApplication::screens())
+            QVERIFY(!screen->virtualGeometry()
+                         .adjusted(-10000, -10000, 10000, 10000)
+                         .intersects(part->rect()));
+        QVERIFY(!part->state().invisible);
+        QCOMPARE(part->childCount(), 0);
+        QCOMPARE(part->childAt(f.width() / 2, f.height() / 2), nullptr);
+        QVERIFY(!part->object()->isWidgetType());
+    }
+    QVERIFY(statusBarOf(&f)->object() != resultOf(&f)->object());
 }
 
 void TestAccessibility::startHelp()
 {
     TForm1 &f = *w.form;
-    // What the program is and what to press, with the first thing heard.
-    QCOMPARE(descriptionOf(f.Button1), spoken::startHelp());
-    QVERIFY(!spoken::startHelp().contains(u':'));
+    // What the program is and what to press, with the first thing heard,
+    // and in its name for the braille display, after the button's text.
+    const QString help = QStringLiteral("Osztást gyakorolhatsz, nyomj Entert az első feladatért!");
+    QCOMPARE(descriptionOf(f.Button1), help);
+    QCOMPARE(nameOf(f.Button1), QStringLiteral("Kezdés! ") + help);
+    QCOMPARE(f.Button1->text(), QStringLiteral("Kezdés!"));
     w.startExercise({56, 8});
     QVERIFY(descriptionOf(f.Button1).isEmpty());
+    QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
     w.check("7");
     QVERIFY(descriptionOf(f.Button1).isEmpty());
+    QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
 }
 
 void TestAccessibility::scoreIsAStatusBar_data()
@@ -244,7 +265,7 @@ void TestAccessibility::names()
     QCOMPARE(nameOf(f.Label2), QStringLiteral("osztva"));
     QCOMPARE(nameOf(f.Label3), QStringLiteral("8"));
     QCOMPARE(nameOf(f.Label4), QStringLiteral("="));
-    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz"));
+    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz, 56 osztva 8"));
     QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
     QCOMPARE(nameOf(f.Button2), QStringLiteral("Ellenőrzés!"));
     QVERIFY(nameOf(f.Image1).startsWith(QStringLiteral("Jó válasz")));
@@ -348,24 +369,35 @@ void TestAccessibility::lessonIsTold()
     QFETCH(QString, afterCheck);
     TForm1 &f = *w.form;
 
+    const QString box = QStringLiteral("Válasz, ");
+    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz")); // nothing asked yet
     w.startExercise({dividend, divisor});
     QCOMPARE(descriptionOf(f.Edit1), exercise);
-    QVERIFY(descriptionOf(&f).isEmpty());
+    QCOMPARE(nameOf(f.Edit1), box + exercise);
+    QVERIFY(resultOf(&f)->text(QAccessible::Name).isEmpty());
 
     w.check(typed);
     QCOMPARE(QApplication::focusWidget(), &f);
-    QCOMPARE(descriptionOf(&f), afterCheck);
+    // The result is told by the part of the window that takes the
+    // reader's focus; the window itself says its title alone, or the
+    // result would be heard twice.
+    QCOMPARE(resultOf(&f)->text(QAccessible::Name), afterCheck);
+    QVERIFY(resultOf(&f)->state().focused);
+    QVERIFY(descriptionOf(&f).isEmpty());
     // Not repeated as help text, which Orca 48 reads after the description.
     QVERIFY(QAccessible::queryAccessibleInterface(&f)->text(QAccessible::Help).isEmpty());
+    QVERIFY(resultOf(&f)->text(QAccessible::Help).isEmpty());
     // The box's exercise is solved: back in the box, the result is heard
-    // again, not the exercise as if it were still asked.
+    // and read again, not the exercise as if it were still asked.
     QCOMPARE(descriptionOf(f.Edit1), afterCheck);
-    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz"));
+    QCOMPARE(nameOf(f.Edit1), box + afterCheck);
 
     // A new exercise leaves no verdict behind.
     w.startExercise({81, 9});
-    QVERIFY(descriptionOf(&f).isEmpty());
+    QVERIFY(resultOf(&f)->text(QAccessible::Name).isEmpty());
+    QVERIFY(!resultOf(&f)->state().focused);
     QCOMPARE(descriptionOf(f.Edit1), QStringLiteral("81 osztva 9"));
+    QCOMPARE(nameOf(f.Edit1), box + QStringLiteral("81 osztva 9"));
 }
 
 void TestAccessibility::toldBeforeTheFocusMoves()
@@ -379,35 +411,50 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     w.type("12"); // typed while the window holds the focus: it goes nowhere
     f.Edit1->setText(QStringLiteral("6"));
 
-    // Screen readers read the description of the newly focused object as
-    // the focus arrives, so it must be in place first; and the box is
-    // emptied only once it holds the focus, or its caret move would pass
-    // for the focus change.
+    // Screen readers read the name and description of the newly focused
+    // object as the focus arrives, so they must be in place first; and the
+    // box is emptied only once it holds the focus, or its caret move would
+    // pass for the focus change.
     {
         EventLog log;
         w.startExercise({42, 7});
+        const auto named = log.first(f.Edit1, {QAccessible::NameChanged});
         const auto described = log.first(f.Edit1, {QAccessible::DescriptionChanged});
         const auto focused = log.first(f.Edit1, {QAccessible::Focus});
         const auto emptied
             = log.first(f.Edit1, {QAccessible::TextRemoved, QAccessible::TextCaretMoved,
                                   QAccessible::TextUpdated});
-        QVERIFY(described >= 0 && focused >= 0 && emptied >= 0);
+        QVERIFY(named >= 0 && described >= 0 && focused >= 0 && emptied >= 0);
+        QVERIFY2(named < focused, "the exercise is named after the focus arrived");
         QVERIFY2(described < focused, "the exercise is described after the focus arrived");
         QVERIFY2(focused < emptied, "the box is emptied before it takes the focus");
+        QCOMPARE(EventLog::entries[std::size_t(named)].name, QStringLiteral("Válasz, 42 osztva 7"));
     }
     {
         EventLog log;
         w.check("6");
-        const auto described = log.first(&f, {QAccessible::DescriptionChanged});
-        const auto focused = log.first(&f, {QAccessible::Focus});
-        QVERIFY(described >= 0 && focused >= 0);
-        QVERIFY2(described < focused, "the verdict is described after the window took the focus");
+        QObject *result = resultOf(&f)->object();
+        // The window takes the keyboard focus, then the result the reader's:
+        // named before it, so that the reader meets it whole.
+        const auto named = log.first(result, {QAccessible::NameChanged});
+        const auto windowFocused = log.first(&f, {QAccessible::Focus});
+        const auto resultFocused = log.first(result, {QAccessible::Focus});
+        QVERIFY(named >= 0 && windowFocused >= 0 && resultFocused >= 0);
+        QVERIFY2(named < windowFocused, "the result is named after the window took the focus");
+        QVERIFY2(windowFocused < resultFocused, "the window took the focus from the result");
+        QVERIFY(EventLog::entries[std::size_t(resultFocused)].name.startsWith(
+            QStringLiteral("Jó válasz! 42 osztva 7 egyenlő 6.")));
         // Once told, nothing else takes the focus (a click gives the button
         // the focus before it acts: that comes earlier).
-        for (auto i = std::size_t(described); i < EventLog::entries.size(); ++i)
-            if (EventLog::entries[i].type == QAccessible::Focus)
-                QCOMPARE(EventLog::entries[i].object, &f);
+        for (auto i = std::size_t(resultFocused) + 1; i < EventLog::entries.size(); ++i)
+            QVERIFY(EventLog::entries[i].type != QAccessible::Focus);
     }
+    // The result has the reader's focus only while the window holds the
+    // keyboard's: Tab on, and the control it reaches has it.
+    QVERIFY(resultOf(&f)->state().focused);
+    QTest::keyClick(&f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.Button1);
+    QVERIFY(!resultOf(&f)->state().focused);
 }
 
 void TestAccessibility::spokenFormsHaveNoColon()

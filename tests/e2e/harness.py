@@ -19,8 +19,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CONTROLS = ["Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
             "Label8", "Label9", "Label10", "Label11", "Label12", "Label13", "Image1",
             "Image2", "Label14", "Label15", "Button1", "Edit1", "Button2"]
-# After them, the score as a status bar that draws nothing.
-CHILDREN = len(CONTROLS) + 1
+# After them, two that draw nothing: the result of the last check (where
+# Orca is sent to read it) and the score as a status bar.
+RESULT, STATUS_BAR = len(CONTROLS), len(CONTROLS) + 1
+CHILDREN = len(CONTROLS) + 2
 
 
 class Failure(AssertionError):
@@ -157,7 +159,10 @@ class Session:
         return self.window.getChildAtIndex(CONTROLS.index(name))
 
     def status_bar(self):
-        return self.window.getChildAtIndex(len(CONTROLS))
+        return self.window.getChildAtIndex(STATUS_BAR)
+
+    def result(self):
+        return self.window.getChildAtIndex(RESULT)
 
     def text(self, name):
         accessible = self.control(name)

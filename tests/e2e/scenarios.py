@@ -15,6 +15,7 @@ from layout import places
 from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
+START_HELP = "Osztást gyakorolhatsz, nyomj Entert az első feladatért!"
 
 
 class Score:
@@ -27,7 +28,9 @@ class Score:
 
 
 def start_state(s):
-    check(s.text("Button1") == "Kezdés!" and s.enabled("Button1"), "start button at start")
+    # Named with the start help after its text, for the braille display.
+    check(s.text("Button1") == "Kezdés! " + START_HELP and s.enabled("Button1"),
+          f"start button at start: {s.text('Button1')!r}")
     check(s.text("Button2") == "Ellenőrzés!" and not s.enabled("Button2"), "check button disabled at start")
     check(s.focused() == "Button1", "focus at start")
     # Read as a screen reader reads it: the ":" with its word.
@@ -187,7 +190,7 @@ def placement(s):
 def screen_reader(s):
     """What a screen reader gets: what each control is and holds, each score
     value labelled by its caption, news of every changed text, and the
-    lesson in the descriptions of what takes the focus."""
+    lesson in the descriptions and names of what takes the focus."""
     import pyatspi
     from gi.repository import GLib
 
@@ -220,6 +223,7 @@ def screen_reader(s):
         exercise = new_exercise(s, score, "keyboard")
         told = f"{exercise[0]} osztva {exercise[1]}"
         check(s.control("Edit1").description == told, f"the answer box tells {s.control('Edit1').description!r}")
+        check(s.control("Edit1").name == "Válasz, " + told, f"the answer box is named {s.control('Edit1').name!r}")
         answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "keyboard")
         expected = {GOOD, f"{exercise[0]} osztva {exercise[1]} egyenlő {exercise[0] // exercise[1]}", "1", "100 %"}
 
@@ -232,8 +236,15 @@ def screen_reader(s):
         except Failure:
             raise Failure(f"the reader heard {heard}, not each of {expected} (the verdict once)")
         summary = f"{GOOD} {told} egyenlő {exercise[0] // exercise[1]}. Értékelés 100 %"
-        check(s.window.description == summary, f"the window tells {s.window.description!r}")
+        # The result is the name of a part of the window that has the
+        # reader's focus; the window keeps its title alone.
+        result = s.result()
+        check(result.name == summary, f"the result tells {result.name!r}")
+        check(result.getState().contains(pyatspi.STATE_FOCUSED), "the result does not have the focus")
+        check(result.getRole() == pyatspi.ROLE_FILLER, f"the result is a {result.getRoleName()}")
+        check(s.window.description == "", f"the window tells {s.window.description!r} besides")
         check(s.control("Edit1").description == summary, "the answer box does not tell the result again")
+        check(s.control("Edit1").name == "Válasz, " + summary, f"the answer box is named {s.control('Edit1').name!r}")
         check(s.window.getRole() == pyatspi.ROLE_FRAME, f"the window is a {s.window.getRoleName()}")
         status = s.status_bar()
         check(status.getRole() == pyatspi.ROLE_STATUS_BAR, f"the score is a {status.getRoleName()}")
@@ -244,6 +255,7 @@ def screen_reader(s):
 
 
 ORCA_TITLE, ORCA_STATUS = "Insert+KP_Enter", "Insert+KP_Enter Insert+KP_Enter"
+ORCA_WHERE_AM_I = "KP_Enter"
 ORCA_REVIEW_ALL, ORCA_REVIEW_OFF = "KP_Add KP_Add", "KP_Subtract"
 FACES = {True: "Jó válasz, mosolygó arc", False: "Rossz válasz, kételkedő"}
 
@@ -254,32 +266,37 @@ def orca_command(s, keys):
 
 
 def screen_reader_orca(s):
-    """A whole session by ear with Orca, as a child who cannot see does it:
-    the start, the title, the score at any time from the status bar, rounds
-    by keyboard and by mouse with the exercise, the verdict, what was typed
-    when wrong, the solution and the rating each heard once, the result
-    again back in the answer box, and the screen's review with "osztva" and
-    the face that shows."""
-    reader = s.reader
-    heard = reader.expect(0, ["Kelmaro", "Kezdés! gomb", "Osztást gyakorolhatsz, nyomj Entert"],
-                          ["kettőspont"], what="the window appearing")
+    """A whole session by ear and by braille with Orca, as a child who
+    cannot see does it: the start, the title, the score at any time from the
+    status bar, rounds by keyboard and by mouse with the exercise, the
+    verdict, what was typed when wrong, the solution and the rating each
+    heard once and shown on the braille display, the result again at
+    where-am-I and back in the answer box, and the screen's review with
+    "osztva" and the face that shows."""
+    reader, braille = s.reader, s.reader.braille
+    heard = reader.expect(0, ["Kelmaro", "Kezdés!", START_HELP, "gomb"], ["kettőspont"],
+                          what="the window appearing")
     print(f"start: {heard}")
+    print("start, braille: " + braille.expect(0, ["Kezdés!", START_HELP], "the start help in braille"))
 
-    def command(keys, phrases, what, absent=("kettőspont",), timeout=10.0):
+    def command(keys, phrases, what, absent=("kettőspont",), timeout=10.0, shown=None):
         reader.quiet(0.5)
-        mark = reader.mark()
+        mark, lines = reader.mark(), braille.mark()
         orca_command(s, keys)
         heard = reader.expect(mark, phrases, absent, what=what, timeout=timeout)
         print(f"{what}: {heard}")
+        if shown:
+            print(f"{what}, braille: " + braille.expect(lines, shown, what + " in braille"))
         return heard
 
     def status(score):
         # The role's word differs ("állapotsor" in Orca 43, "status bar" in
         # Orca 48); the counts with their numbers are what matter.
-        command(ORCA_STATUS, [f"Próbálkozások száma {score.attempts}", f"Jó válaszok száma {score.good}",
-                              f"Rossz válaszok száma {score.wrong}",
-                              "Értékelés " + score.rating().replace(" %", " százalék")],
-                f"read status bar after {score.attempts} attempts")
+        counts = [f"Próbálkozások száma {score.attempts}", f"Jó válaszok száma {score.good}",
+                  f"Rossz válaszok száma {score.wrong}"]
+        command(ORCA_STATUS, counts + ["Értékelés " + score.rating().replace(" %", " százalék")],
+                f"read status bar after {score.attempts} attempts",
+                shown=counts + ["Értékelés " + score.rating()])
 
     command(ORCA_TITLE, ["Kelmaro"], "read title")
     score = Score()
@@ -291,36 +308,53 @@ def screen_reader_orca(s):
             s.key("Tab")  # back from the box to the start button
             wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
         reader.quiet(0.5)
-        mark = reader.mark()
+        mark, lines = reader.mark(), braille.mark()
         exercise = new_exercise(s, score, how)
         dividend, divisor = exercise
         told = f"{dividend} osztva {divisor}"
-        heard = reader.expect(mark, ["Válasz szerkesztőmező", told], [GOOD, WRONG, "egyenlő"],
+        quotient = dividend // divisor
+        solution = f"{told} egyenlő {quotient}"
+        heard = reader.expect(mark, ["Válasz", told, "szerkesztőmező"], [GOOD, WRONG, solution],
                               what=f"{how}, new exercise")
         print(f"{how}, new exercise {dividend} : {divisor}: {heard}")
+        print(f"{how}, new exercise, braille: "
+              + braille.expect(lines, ["Válasz", told], f"{how}, the exercise in braille", [GOOD, WRONG]))
 
-        quotient = dividend // divisor
         typed = {"good": str(quotient), "decimal": f"{quotient},0", "wrong": str(quotient + 1)}[kind]
         good = kind == "good"
-        solution = f"{told} egyenlő {quotient}"
         marks = []
 
+        def typed_shown():
+            # The answer beside the exercise, as the child types it.
+            print(f"{how}, typed, braille: "
+                  + braille.expect(lines, ["Válasz", told, typed], f"{how}, {typed!r} typed, in braille"))
+            reader.quiet(0.5)
+            marks.append((reader.mark(), braille.mark()))
+
+        verdict = GOOD if good else WRONG
+        told_typed = [] if good else [f"A válaszod {typed} volt"]
+
         def judged():
-            verdict = GOOD if good else WRONG
             rating = score.rating().replace(" %", " százalék")
-            phrases = [verdict] + ([] if good else [f"A válaszod {typed} volt"]) + [solution, f"Értékelés {rating}"]
-            heard = reader.expect(marks[0], phrases, ["szerkesztőmező", "kettőspont"],
+            phrases = [verdict] + told_typed + [solution, f"Értékelés {rating}"]
+            heard = reader.expect(marks[0][0], phrases, ["szerkesztőmező", "kettőspont"],
                                   what=f"{how}, {kind} answer checked")
             print(f"{how}, {kind} answer {typed!r}: {heard}")
-            marks.append(reader.mark())
+            result = [verdict] + told_typed + [solution, f"Értékelés {score.rating()}"]
+            print(f"{how}, {kind} answer, braille: "
+                  + braille.expect(marks[0][1], result, f"{how}, the result in braille"))
+            marks.append((reader.mark(), braille.mark()))
 
-        answer_and_check(s, score, exercise, typed, how, judged=judged,
-                         before_press=lambda: (reader.quiet(0.5), marks.append(reader.mark())))
+        answer_and_check(s, score, exercise, typed, how, judged=judged, before_press=typed_shown)
         # Enter after the check presses nothing, and nothing is told again.
         reader.quiet(0.5)
-        again = [t for t in reader.texts(marks[1]) if t not in ("enter", "return")]
+        again = [t for t in reader.texts(marks[1][0]) if t not in ("enter", "return")]
         check(not again, f"{how}: after the check, Enter made Orca say {again}")
 
+        if number == 0 or kind == "wrong":
+            # Where am I, right after the check: the result again.
+            command(ORCA_WHERE_AM_I, [verdict] + told_typed + [solution], "where am I after the check",
+                    shown=[verdict] + told_typed + [solution])
         status(score)
         if how == "keyboard":
             review(s, reader, told, typed, solution, good)
@@ -330,13 +364,16 @@ def screen_reader_orca(s):
             s.key("Tab")
             wait_for(lambda: s.focused() == "Button1", "Tab to the start button")
             reader.quiet(0.5)
-            mark = reader.mark()
+            mark, lines = reader.mark(), braille.mark()
             s.key("Tab")
             wait_for(lambda: s.focused() == "Edit1", "Tab back to the answer box")
-            heard = reader.expect(mark, ["Válasz szerkesztőmező", WRONG, f"A válaszod {typed} volt", solution],
+            heard = reader.expect(mark, ["Válasz", WRONG, f"A válaszod {typed} volt", solution, "szerkesztőmező"],
                                   ["kettőspont"], what="Tab back to the answer box")
             print(f"Tab back to the answer box: {heard}")
             check(not any(t.rstrip(".") == told for t in heard), f"the solved exercise told as new: {heard}")
+            print("Tab back to the answer box, braille: "
+                  + braille.expect(lines, ["Válasz", WRONG, f"A válaszod {typed} volt", solution, typed],
+                                   "the result in braille back in the answer box"))
 
 
 def review(s, reader, told, typed, solution, good):

@@ -4,15 +4,18 @@ started inside a scenario's session, with every utterance it speaks
 recorded: the logging output module in speech/ writes each one, with its
 language, before espeak-ng gets it."""
 
+import json
 import os
 import re
 import shutil
 import subprocess
 import time
 
+from braille import BrailleDisplay
 from harness import Failure, wait_for
 
 SPEECH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
+HUNGARIAN_GRADE_1 = "/usr/share/liblouis/tables/hu-hu-g1.ctb"
 
 
 def _normal(text):
@@ -20,11 +23,12 @@ def _normal(text):
 
 
 class ScreenReader:
-    def __init__(self, session, locale="hu_HU.UTF-8"):
-        self.session, self.locale = session, locale
+    def __init__(self, session, locale="hu_HU.UTF-8", contracted=False):
+        self.session, self.locale, self.contracted = session, locale, contracted
         self.work = os.path.join(session.work, "reader")
         self.heard_log = os.path.join(self.work, "heard.log")
         self.debug_log = os.path.join(self.work, "orca-debug.log")
+        self.braille = BrailleDisplay(session, os.path.join(self.work, "braille"))
 
     def start(self):
         conf = os.path.join(self.work, "conf")
@@ -36,13 +40,15 @@ class ScreenReader:
             with open(os.path.join(conf, target), "w") as out:
                 out.write(text)
         socket = os.path.join(self.work, "speechd.sock")
+        brlapi_host = self.braille.start()
+        self._write_prefs(os.path.join(self.work, "prefs"))
         # Orca's preferences, speech-dispatcher's state and the locale are
         # the scenario's own, whatever the machine has.
         env = dict(self.session.env, LANG=self.locale, LC_ALL=self.locale, HOME=self.work,
                    XDG_CONFIG_HOME=os.path.join(self.work, "config"),
                    XDG_DATA_HOME=os.path.join(self.work, "data"),
                    XDG_CACHE_HOME=os.path.join(self.work, "cache"),
-                   SPEECHD_ADDRESS="unix_socket:" + socket)
+                   SPEECHD_ADDRESS="unix_socket:" + socket, BRLAPI_HOST=brlapi_host, BRLAPI_AUTH="none")
         quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.session._spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", conf,
                              "--communication-method", "unix_socket", "--socket-path", socket], env=env, **quiet)
@@ -53,9 +59,22 @@ class ScreenReader:
         # Orca 48 on a busy machine has taken more than 30 s to start.
         wait_for(lambda: self.heard(), "Orca to speak", timeout=90)
 
-    def keep(self, folder):
-        """Leaves what was spoken, and Orca's own log, for a look afterwards."""
+    def _write_prefs(self, folder):
+        """Orca's defaults (braille on, uncontracted), or Hungarian grade-1
+        contracted braille, as a braille reader would set it."""
+        if not self.contracted:
+            return
         os.makedirs(folder, exist_ok=True)
+        general = {"enableBraille": True, "enableContractedBraille": True,
+                   "brailleContractionTable": HUNGARIAN_GRADE_1}
+        with open(os.path.join(folder, "user-settings.conf"), "w") as prefs:
+            json.dump({"general": general, "pronunciations": {}, "keybindings": {},
+                       "profiles": {"default": {"profile": ["Default", "default"]}}}, prefs)
+
+    def keep(self, folder):
+        """Leaves what was spoken and shown, and Orca's own log, for a look afterwards."""
+        os.makedirs(folder, exist_ok=True)
+        self.braille.keep(folder)
         for log, name in ((self.heard_log, "screen-reader-heard.log"), (self.debug_log, "orca-debug.log")):
             if os.path.exists(log):
                 shutil.copy(log, os.path.join(folder, name))

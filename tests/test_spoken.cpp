@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The words a screen reader gets for the lesson, without a window: a
+// control's name with the lesson after it, and a typed answer as it is told.
+#include "spoken.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestSpoken : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withLesson_data();
+    void withLesson();
+    void typedAnswer_data();
+    void typedAnswer();
+};
+
+void TestSpoken::withLesson_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("lesson");
+    QTest::addColumn<QString>("told");
+    // A braille line reads name, lesson, then the box's text: the comma
+    // keeps "Válasz" apart from the numbers; after "!" a space is enough.
+    QTest::newRow("answer box") << u"Válasz"_s << u"56 osztva 8"_s << u"Válasz, 56 osztva 8"_s;
+    QTest::newRow("start button")
+        << u"Kezdés!"_s << u"Osztást gyakorolhatsz, nyomj Entert az első feladatért!"_s
+        << u"Kezdés! Osztást gyakorolhatsz, nyomj Entert az első feladatért!"_s;
+    QTest::newRow("result after a name") << u"Válasz"_s << u"Jó válasz! 9 osztva 3 egyenlő 3."_s
+                                         << u"Válasz, Jó válasz! 9 osztva 3 egyenlő 3."_s;
+    QTest::newRow("name ends a sentence") << u"Kész."_s << u"9 osztva 3"_s
+                                          << u"Kész. 9 osztva 3"_s;
+    QTest::newRow("question") << u"Mennyi?"_s << u"9 osztva 3"_s << u"Mennyi? 9 osztva 3"_s;
+    QTest::newRow("no name") << QString() << u"9 osztva 3"_s << u"9 osztva 3"_s;
+}
+
+void TestSpoken::withLesson()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, lesson);
+    QFETCH(QString, told);
+    QCOMPARE(spoken::withLesson(name, lesson), told);
+}
+
+void TestSpoken::typedAnswer_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("told");
+    // Spaces at either end are dropped by a voice, so they are named.
+    QTest::newRow("plain") << u"8,0"_s << u"A válaszod 8,0 volt."_s;
+    QTest::newRow("empty") << QString() << u"Nem írtál választ."_s;
+    QTest::newRow("only spaces") << u"   "_s << u"Csak szóközt írtál."_s;
+    QTest::newRow("leading space") << u" 7"_s << u"A válaszod szóköz, 7 volt."_s;
+    QTest::newRow("trailing tab") << u"7\t"_s << u"A válaszod 7, szóköz volt."_s;
+    QTest::newRow("both ends") << u" 7 "_s << u"A válaszod szóköz, 7, szóköz volt."_s;
+    QTest::newRow("inner space kept") << u"7 0"_s << u"A válaszod 7 0 volt."_s;
+    // Cut after 20 characters, never inside one.
+    QTest::newRow("20 characters") << QString(20, u'7') << u"A válaszod "_s + QString(20, u'7')
+                                          + u" volt."_s;
+    QTest::newRow("21 characters") << QString(21, u'7') << u"A válaszod "_s + QString(20, u'7')
+                                          + u"… volt."_s;
+    QTest::newRow("long, trailing space")
+        << QString(25, u'7') + u' ' << u"A válaszod "_s + QString(20, u'7') + u"… volt."_s;
+    QTest::newRow("long, leading space")
+        << u' ' + QString(25, u'7') << u"A válaszod szóköz, "_s + QString(20, u'7') + u"… volt."_s;
+    QTest::newRow("surrogate pair at the cut")
+        << QString(19, u'7') + u"😀😀"_s << u"A válaszod "_s + QString(19, u'7') + u"… volt."_s;
+}
+
+void TestSpoken::typedAnswer()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, told);
+    QCOMPARE(spoken::typedAnswer(typed), told);
+}
+
+QTEST_APPLESS_MAIN(TestSpoken)
+#include "test_spoken.moc"
