@@ -7,6 +7,7 @@ as it reaches a real display."""
 
 import os
 import re
+import shutil
 import socket
 import subprocess
 import threading
@@ -79,7 +80,7 @@ class BrailleDisplay:
                     shown = (pending.pop("Visual"), pending.pop("Braille"))
                     with self._lock:
                         self.lines.append(shown)
-                    log.write(f"{shown[0]}\n")
+                    log.write(f"{shown[0]}\n  {shown[1]}\n")
                     log.flush()
 
     def mark(self):
@@ -89,6 +90,11 @@ class BrailleDisplay:
     def texts(self, since=0):
         with self._lock:
             return [text for text, _ in self.lines[since:]]
+
+    def dots_of(self, text):
+        """The dots brltty raised for the last line it showed as `text`."""
+        with self._lock:
+            return next(dots for shown, dots in reversed(self.lines) if shown == text)
 
     def expect(self, since, words, what, absent=(), timeout=10.0):
         """Waits until a line shown since mark `since` holds every one of the
@@ -117,10 +123,9 @@ class BrailleDisplay:
                 raise Failure(f"{what}: {word!r} on the braille line {line!r}")
         return line
 
-    def keep(self, folder):
+    def keep(self, folder, name):
+        """Leaves every line shown, with its dots, in folder/name."""
         if os.path.exists(self.log):
             os.makedirs(folder, exist_ok=True)
-            with open(self.log, encoding="utf-8") as source, \
-                    open(os.path.join(folder, "braille-shown.log"), "w", encoding="utf-8") as out:
-                out.write(source.read())
+            shutil.copy(self.log, os.path.join(folder, name))
 

@@ -114,7 +114,7 @@ class Session:
         if self._want_reader:
             # Running before the window appears, as on a child's desktop.
             from screenreader import ScreenReader
-            self.reader = ScreenReader(self)
+            self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
         self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus")

@@ -401,6 +401,43 @@ def review(s, reader, told, typed, solution, good):
     reader.quiet(0.5)
 
 
+def braille_number(n):
+    """A number in Hungarian braille, as liblouis writes it in braille ASCII:
+    the number sign, then the digits as the letters a to j."""
+    return "#" + "".join("jabcdefghi"[int(digit)] for digit in str(n))
+
+
+def braille_contracted(s):
+    """A wrong round by keyboard read in Orca's contracted braille on the
+    Hungarian grade-1 table (its "sz" one cell, "5"; "á" '"'; capitals
+    marked "$"; "!" '+')."""
+    braille = s.reader.braille
+    print("start: " + braille.expect(0, ['$ke2d1s+', '$o5t"st 4akorolhat5'], "the start help, contracted"))
+    score = Score()
+    lines = braille.mark()
+    dividend, divisor = exercise = new_exercise(s, score, "keyboard")
+    quotient = dividend // divisor
+    told = [braille_number(dividend), "o5tva", braille_number(divisor)]
+    print("exercise: " + braille.expect(lines, ['$v"la5,'] + told, "the exercise, contracted"))
+    typed = f"{quotient},0"
+    marks = []
+
+    def typed_shown():
+        # Orca shows the word at the cursor uncontracted, as typed.
+        print("typed: " + braille.expect(lines, told + [typed], "the typed answer, contracted"))
+        marks.append(braille.mark())
+
+    def judged():
+        result = ['$ro55 v"la5+', '$a v"la5od', braille_number(quotient) + ",j", "volt."] + told \
+            + ["e4enl7", braille_number(quotient), "$1rt1kel1s #j #j)"]
+        print("result: " + braille.expect(marks[0], result, "the result, contracted"))
+        # The dots, as a display raises them: the number sign is 3456.
+        dots = braille.dots_of(braille.expect(marks[0], result, "the result, contracted"))
+        check("3456|" in dots, f"no number sign among the dots {dots!r}")
+
+    answer_and_check(s, score, exercise, typed, "keyboard", before_press=typed_shown, judged=judged)
+
+
 def high_density(s):
     start_state(s)
     check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
@@ -444,8 +481,8 @@ def scenario_list():
                     options[key] = MONITORS[value]
                 elif key in ("dpi", "timeout"):
                     options[key] = int(value)
-                elif key == "hinting":
-                    options[key] = value
+                elif key in ("hinting", "reader"):
+                    options[key] = value or True
                 else:
                     options[key] = True
             scenarios[name] = (globals()[function], options)

@@ -74,8 +74,10 @@ class ScreenReader:
     def keep(self, folder):
         """Leaves what was spoken and shown, and Orca's own log, for a look afterwards."""
         os.makedirs(folder, exist_ok=True)
-        self.braille.keep(folder)
-        for log, name in ((self.heard_log, "screen-reader-heard.log"), (self.debug_log, "orca-debug.log")):
+        prefix = "contracted-" if self.contracted else ""
+        self.braille.keep(folder, prefix + "braille-shown.log")
+        for log, name in ((self.heard_log, prefix + "screen-reader-heard.log"),
+                          (self.debug_log, prefix + "orca-debug.log")):
             if os.path.exists(log):
                 shutil.copy(log, os.path.join(folder, name))
 
