@@ -3,16 +3,13 @@
 
 #include "accessible_form.h"
 #include "answer.h"
+#include "centring.h"
 #include "embedded_image.h"
 #include "exercises.h"
-#include "placement.h"
 #include "spoken.h"
 
-#include <QGuiApplication>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 // At module level, not in the window, as the design has them: one score for
 // the whole run of the program.
@@ -78,6 +75,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent) : QWidget(parent), tick_(std::m
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
     Label2->installEventFilter(this);
+    new Centring(this);
 
     // Told with the start button, the first thing a screen reader meets.
     accessible::setLesson(Button1, spoken::startHelp());
@@ -189,36 +187,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TForm1::centreOnDesktop()
-{
-    QList<QRect> monitors;
-    for (const QScreen *screen : QGuiApplication::screens())
-        monitors.append(screen->geometry());
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    // move() places the outer rectangle, frame included.
-    move(placement::centredTopLeft(placement::desktopRect(monitors), size().grownBy(frame)));
-    placedWithFrame_ = frame;
-}
-
-void TForm1::centreOnFirstShow()
-{
-    // Centred once, before the window first reaches the screen.
-    if (placed_)
-        return;
-    placed_ = true;
-    centreOnDesktop();
-}
-
-void TForm1::centreAgainOnceFramed()
-{
-    // A window manager tells the frame's size only once it has framed the
-    // window, which may bring no move of its own; centre again the first
-    // time the size is known, and never after.
-    if (placed_ && placedWithFrame_.isNull() && windowHandle()
-        && !windowHandle()->frameMargins().isNull())
-        centreOnDesktop();
-}
-
 void TForm1::loadFacesAfterFirstFrame()
 {
     // The faces are hidden until the first check: decode them once the
@@ -231,20 +199,6 @@ void TForm1::loadFacesAfterFirstFrame()
 
 bool TForm1::event(QEvent *e)
 {
-    switch (e->type()) {
-    case QEvent::Show:
-        if (!e->spontaneous())
-            centreOnFirstShow();
-        break;
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Paint:
-    case QEvent::WindowActivate:
-        centreAgainOnceFramed();
-        break;
-    default:
-        break;
-    }
     const bool paint = e->type() == QEvent::Paint;
     const bool handled = QWidget::event(e);
     if (paint)

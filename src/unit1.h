@@ -26,7 +26,8 @@
 //   Image2    doubtful face                shown after a wrong answer
 //
 // Button1Click and Button2Click are the two handlers; the rest of the
-// program's logic is in exercises, answer, placement and spoken.
+// program's logic is in exercises, answer, placement and spoken; centring
+// keeps the window centred while it is framed.
 #pragma once
 
 #include "system_tick.h"
@@ -38,7 +39,6 @@
 #include "ui_unit1.h"
 #endif
 
-#include <QMargins>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -68,14 +68,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void centreOnDesktop();
-    void centreOnFirstShow();
-    void centreAgainOnceFramed();
     void loadFacesAfterFirstFrame();
     void loadFaces();
 
     TickSource tick_;
-    bool placed_ = false;
     bool painted_ = false;
-    QMargins placedWithFrame_;
 };

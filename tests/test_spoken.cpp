@@ -25,15 +25,13 @@ void TestSpoken::withLesson_data()
     QTest::addColumn<QString>("told");
     // A braille line reads name, lesson, then the box's text: the comma
     // keeps "Válasz" apart from the numbers; after "!" a space is enough.
+    const QString help = u"Osztást gyakorolhatsz, nyomj Entert az első feladatért!"_s;
+    const QString result = u"Jó válasz! 9 osztva 3 egyenlő 3."_s;
     QTest::newRow("answer box") << u"Válasz"_s << u"56 osztva 8"_s << u"Válasz, 56 osztva 8"_s;
-    QTest::newRow("start button")
-        << u"Kezdés!"_s << u"Osztást gyakorolhatsz, nyomj Entert az első feladatért!"_s
-        << u"Kezdés! Osztást gyakorolhatsz, nyomj Entert az első feladatért!"_s;
-    QTest::newRow("result after a name") << u"Válasz"_s << u"Jó válasz! 9 osztva 3 egyenlő 3."_s
-                                         << u"Válasz, Jó válasz! 9 osztva 3 egyenlő 3."_s;
-    QTest::newRow("name ends a sentence") << u"Kész."_s << u"9 osztva 3"_s
-                                          << u"Kész. 9 osztva 3"_s;
-    QTest::newRow("question") << u"Mennyi?"_s << u"9 osztva 3"_s << u"Mennyi? 9 osztva 3"_s;
+    QTest::newRow("start button") << u"Kezdés!"_s << help << u"Kezdés! "_s + help;
+    QTest::newRow("result after a name") << u"Válasz"_s << result << u"Válasz, "_s + result;
+    QTest::newRow("name ends a sentence") << u"Kész."_s << u"9 : 3"_s << u"Kész. 9 : 3"_s;
+    QTest::newRow("question") << u"Mennyi?"_s << u"9 : 3"_s << u"Mennyi? 9 : 3"_s;
     QTest::newRow("no name") << QString() << u"9 osztva 3"_s << u"9 osztva 3"_s;
 }
 
@@ -58,16 +56,15 @@ void TestSpoken::typedAnswer_data()
     QTest::newRow("both ends") << u" 7 "_s << u"A válaszod szóköz, 7, szóköz volt."_s;
     QTest::newRow("inner space kept") << u"7 0"_s << u"A válaszod 7 0 volt."_s;
     // Cut after 20 characters, never inside one.
-    QTest::newRow("20 characters") << QString(20, u'7') << u"A válaszod "_s + QString(20, u'7')
-                                          + u" volt."_s;
-    QTest::newRow("21 characters") << QString(21, u'7') << u"A válaszod "_s + QString(20, u'7')
-                                          + u"… volt."_s;
+    const QString twenty(20, u'7'), nineteen(19, u'7');
+    QTest::newRow("20 characters") << twenty << u"A válaszod "_s + twenty + u" volt."_s;
+    QTest::newRow("21 characters") << twenty + u'7' << u"A válaszod "_s + twenty + u"… volt."_s;
     QTest::newRow("long, trailing space")
-        << QString(25, u'7') + u' ' << u"A válaszod "_s + QString(20, u'7') + u"… volt."_s;
+        << twenty + u"77777 "_s << u"A válaszod "_s + twenty + u"… volt."_s;
     QTest::newRow("long, leading space")
-        << u' ' + QString(25, u'7') << u"A válaszod szóköz, "_s + QString(20, u'7') + u"… volt."_s;
+        << u" 77777"_s + twenty << u"A válaszod szóköz, "_s + twenty + u"… volt."_s;
     QTest::newRow("surrogate pair at the cut")
-        << QString(19, u'7') + u"😀😀"_s << u"A válaszod "_s + QString(19, u'7') + u"… volt."_s;
+        << nineteen + u"😀😀"_s << u"A válaszod "_s + nineteen + u"… volt."_s;
 }
 
 void TestSpoken::typedAnswer()

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "centring.h"
+
+#include "placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+Centring::Centring(QWidget *window) : QObject(window), window_(window)
+{
+    window->installEventFilter(this);
+}
+
+void Centring::centre()
+{
+    QList<QRect> monitors;
+    for (const QScreen *screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    const QWindow *handle = window_->windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const QPoint outer
+        = placement::centredTopLeft(placement::desktopRect(monitors), window_->size().grownBy(frame));
+    // The client's own place, from the same frame. move() would add the frame
+    // the widget last saw with a move, which lags behind when the window
+    // manager tells the frame without moving the window: the window would
+    // land as if it had none.
+    window_->setGeometry(QRect(outer + QPoint(frame.left(), frame.top()), window_->size()));
+    placedWithFrame_ = frame;
+}
+
+bool Centring::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != window_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Centred once before the window first reaches the screen.
+        if (!placed_ && !event->spontaneous()) {
+            placed_ = true;
+            centre();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
+        // Any of these may be the first the window hears after its frame
+        // changed. A move by hand leaves the frame as it was, and the window
+        // where it was put.
+        if (placed_ && window_->windowHandle()
+            && window_->windowHandle()->frameMargins() != placedWithFrame_)
+            centre();
+        break;
+    default:
+        break;
+    }
+    return false;
+}

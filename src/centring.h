@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Keeps a top-level window centred on the whole desktop, frame included,
+// while its window manager frames it: once before it first reaches the
+// screen, and again each time the frame differs from the one it was last
+// centred with. A window manager tells the frame only once it has framed
+// the window, perhaps in steps, and perhaps without moving it.
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+
+class QWidget;
+
+class Centring : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the window's events from now on; a child of it.
+    explicit Centring(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void centre();
+
+    QWidget *window_;
+    bool placed_ = false;
+    QMargins placedWithFrame_;
+};
