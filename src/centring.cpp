@@ -21,8 +21,8 @@ void Centring::centre()
         monitors.append(screen->geometry());
     const QWindow *handle = window_->windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
-    const QPoint outer
-        = placement::centredTopLeft(placement::desktopRect(monitors), window_->size().grownBy(frame));
+    const QRect desktop = placement::desktopRect(monitors);
+    const QPoint outer = placement::centredTopLeft(desktop, window_->size().grownBy(frame));
     // The client's own place, from the same frame. move() would add the frame
     // the widget last saw with a move, which lags behind when the window
     // manager tells the frame without moving the window: the window would

@@ -72,8 +72,9 @@ void TestFraming::centredOnceFramed_data()
     QTest::newRow("told with a move") << QList<Extents>{{1, 1, 20, 5}} << true;
     // The borders first, the title bar after: the window was centred on
     // the first, and must be again on the second.
-    QTest::newRow("in two steps") << QList<Extents>{{1, 1, 0, 0}, {1, 1, 20, 5}} << false;
-    QTest::newRow("in two steps, with moves") << QList<Extents>{{1, 1, 0, 0}, {1, 1, 20, 5}} << true;
+    const QList<Extents> twoSteps{{1, 1, 0, 0}, {1, 1, 20, 5}};
+    QTest::newRow("in two steps") << twoSteps << false;
+    QTest::newRow("in two steps, with moves") << twoSteps << true;
     QTest::newRow("a thick frame") << QList<Extents>{{4, 4, 30, 4}} << false;
 }
 

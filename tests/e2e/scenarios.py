@@ -70,10 +70,12 @@ def new_exercise(s, score, how):
     return dividend, divisor
 
 
-def answer_and_check(s, score, exercise, typed, how, before_press=lambda: None, judged=lambda: None):
+def answer_and_check(s, score, exercise, typed, how, typed_in=lambda: None, before_press=lambda: None,
+                     judged=lambda: None):
     dividend, divisor = exercise
     s.type(typed)
     wait_for(lambda: s.text("Edit1") == typed, f"the answer box to hold {typed!r}")
+    typed_in()
     if how == "keyboard":
         s.key("Tab")
         wait_for(lambda: s.focused() == "Button2", "Tab to reach the check button")
@@ -325,9 +327,12 @@ def screen_reader_orca(s):
         marks = []
 
         def typed_shown():
-            # The answer beside the exercise, as the child types it.
+            # The answer beside the exercise, as the child types it, read
+            # before the child moves on.
             print(f"{how}, typed, braille: "
                   + braille.expect(lines, ["Válasz", told, typed], f"{how}, {typed!r} typed, in braille"))
+
+        def about_to_press():
             reader.quiet(0.5)
             marks.append((reader.mark(), braille.mark()))
 
@@ -345,7 +350,8 @@ def screen_reader_orca(s):
                   + braille.expect(marks[0][1], result, f"{how}, the result in braille"))
             marks.append((reader.mark(), braille.mark()))
 
-        answer_and_check(s, score, exercise, typed, how, judged=judged, before_press=typed_shown)
+        answer_and_check(s, score, exercise, typed, how, typed_in=typed_shown, before_press=about_to_press,
+                         judged=judged)
         # Enter after the check presses nothing, and nothing is told again.
         reader.quiet(0.5)
         again = [t for t in reader.texts(marks[1][0]) if t not in ("enter", "return")]
@@ -425,6 +431,8 @@ def braille_contracted(s):
     def typed_shown():
         # Orca shows the word at the cursor uncontracted, as typed.
         print("typed: " + braille.expect(lines, told + [typed], "the typed answer, contracted"))
+
+    def about_to_press():
         marks.append(braille.mark())
 
     def judged():
@@ -435,7 +443,8 @@ def braille_contracted(s):
         dots = braille.dots_of(braille.expect(marks[0], result, "the result, contracted"))
         check("3456|" in dots, f"no number sign among the dots {dots!r}")
 
-    answer_and_check(s, score, exercise, typed, "keyboard", before_press=typed_shown, judged=judged)
+    answer_and_check(s, score, exercise, typed, "keyboard", typed_in=typed_shown, before_press=about_to_press,
+                     judged=judged)
 
 
 def high_density(s):
