@@ -1,9 +1,29 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts and tests that start the program on an X server.
 
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; after
+# SECONDS, says what it waited for and fails.
+wait_until() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "timed out after $seconds s waiting for $what" >&2; return 1; }
+    sleep 0.2
+  done
+}
+
+# window_painted WID: the window shows more than one colour, so its content
+# has been drawn (a mapped window is blank until the program paints it).
+window_painted() {
+  local colours
+  colours=$(import -window "$1" png:- 2>/dev/null | convert - -format "%k" info: 2>/dev/null) || return 1
+  [ "${colours:-0}" -gt 1 ]
+}
+
 # show_window SECONDS COMMAND...: starts COMMAND and waits until its window,
-# "Kelmaro", shows; sets app (the process) and wid (the X window). Qt paints
-# after the window maps, so it gives it a moment more.
+# "Kelmaro", shows and is painted; sets app (the process) and wid (the X
+# window).
 show_window() {
   local seconds=$1
   shift
@@ -11,5 +31,5 @@ show_window() {
   app=$!
   wid=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "^Kelmaro$" | head -n1) || true
   [ -n "$wid" ] || { echo "no Kelmaro window within $seconds s from: $*" >&2; return 1; }
-  sleep 2
+  wait_until "$seconds" "the Kelmaro window to be painted" window_painted "$wid"
 }

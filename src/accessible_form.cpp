@@ -2,11 +2,12 @@
 #include "accessible_form.h"
 
 #include "spoken.h"
-#include "unit1.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QPointer>
+#include <QWidget>
 
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
 #include <QtWidgets/private/qaccessiblewidgetfactory_p.h>
@@ -31,6 +32,24 @@ constexpr bool namesCarryLesson = true;
 // The name a control had from the form, kept the first time its lesson is
 // set: what it returns to once the lesson has been told.
 constexpr char ownNameKey[] = "kelmaroOwnAccessibleName";
+
+// The main windows attached, with what their interfaces read from them.
+struct Attached {
+    ScoreText score;
+    QList<QPointer<QWidget>> lessonControls;
+};
+
+QHash<const QObject *, Attached> &attachedForms()
+{
+    static QHash<const QObject *, Attached> forms;
+    return forms;
+}
+
+const Attached *attachedTo(const QObject *form)
+{
+    const auto found = attachedForms().constFind(form);
+    return found == attachedForms().cend() ? nullptr : &*found;
+}
 
 // Parts of the window in the accessible tree that are no widgets: plain
 // objects, so that Qt keeps their interfaces as it keeps every other (made
@@ -63,7 +82,7 @@ Part *partOf(QWidget *form)
 class OffScreenInterface : public QAccessibleInterface
 {
 public:
-    OffScreenInterface(QObject *part, TForm1 *form) : part_(part), form_(form) {}
+    OffScreenInterface(QObject *part, QWidget *form) : part_(part), form_(form) {}
 
     bool isValid() const override { return form_ != nullptr; }
     QObject *object() const override { return part_; }
@@ -85,17 +104,20 @@ public:
     void setText(QAccessible::Text, const QString &) override {}
 
 protected:
-    const TForm1 *form() const { return form_; }
+    const QWidget *form() const { return form_; }
 
 private:
     QObject *part_;
-    QPointer<TForm1> form_;
+    QPointer<QWidget> form_;
 };
 
 class ScoreStatusInterface : public OffScreenInterface
 {
 public:
-    using OffScreenInterface::OffScreenInterface;
+    ScoreStatusInterface(ScoreStatus *status, QWidget *form, ScoreText score)
+        : OffScreenInterface(status, form), score_(std::move(score))
+    {
+    }
 
     QAccessible::Role role() const override { return QAccessible::StatusBar; }
     QAccessible::State state() const override { return {}; }
@@ -106,18 +128,17 @@ public:
         // and Narrator would read the same help text after it.
         if (!form() || t != QAccessible::Name)
             return {};
-        const TForm1 &f = *form();
-        return spoken::score({{f.Label10->text(), f.Label6->text()},
-                              {f.Label11->text(), f.Label7->text()},
-                              {f.Label12->text(), f.Label8->text()},
-                              {f.Label13->text(), f.Label9->text()}});
+        return score_();
     }
+
+private:
+    ScoreText score_;
 };
 
 class CheckResultInterface : public OffScreenInterface
 {
 public:
-    CheckResultInterface(CheckResult *result, TForm1 *form)
+    CheckResultInterface(CheckResult *result, QWidget *form)
         : OffScreenInterface(result, form), result_(result)
     {
     }
@@ -145,7 +166,7 @@ private:
 class FormInterface : public QAccessibleWidget
 {
 public:
-    explicit FormInterface(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window)
+    explicit FormInterface(QWidget *form) : QAccessibleWidget(form, QAccessible::Window)
     {
         if (namesCarryLesson)
             parts_.append(partOf<CheckResult>(form));
@@ -227,33 +248,37 @@ public:
 
 private:
     // Never deleted: only Qt's cache may delete an interface, and the one
-    // wrapped is not in it. There is one for each of two controls, which
-    // live as long as the program.
+    // wrapped is not in it. There is one for each of the form's lesson
+    // controls (the answer box and the start button), which live as long as
+    // the program.
     QAccessibleInterface *inner_;
 };
 
-// The controls whose description carries the lesson: the answer box and
-// the start button.
-bool carriesLesson(const QString &className, QObject *object)
+// The controls whose description carries the lesson, as the form named
+// them when it was attached.
+bool carriesLesson(QObject *object)
 {
-    return (className == QLatin1String("QLineEdit") || className == QLatin1String("QPushButton"))
-        && object->isWidgetType()
-        && qobject_cast<TForm1 *>(static_cast<QWidget *>(object)->window());
+    for (const Attached &form : std::as_const(attachedForms()))
+        for (const QPointer<QWidget> &control : form.lessonControls)
+            if (control == object)
+                return true;
+    return false;
 }
 #endif
 
-QAccessibleInterface *factory(const QString &className, QObject *object)
+QAccessibleInterface *factory([[maybe_unused]] const QString &className, QObject *object)
 {
-    if (className == QLatin1String("TForm1"))
-        return new FormInterface(static_cast<TForm1 *>(object));
+    if (attachedTo(object))
+        return new FormInterface(static_cast<QWidget *>(object));
     if (auto *status = qobject_cast<ScoreStatus *>(object))
-        if (auto *form = qobject_cast<TForm1 *>(status->parent()))
-            return new ScoreStatusInterface(status, form);
+        if (const Attached *form = attachedTo(status->parent()))
+            return new ScoreStatusInterface(status, static_cast<QWidget *>(status->parent()),
+                                            form->score);
     if (auto *result = qobject_cast<CheckResult *>(object))
-        if (auto *form = qobject_cast<TForm1 *>(result->parent()))
-            return new CheckResultInterface(result, form);
+        if (attachedTo(result->parent()))
+            return new CheckResultInterface(result, static_cast<QWidget *>(result->parent()));
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
-    if (helpRepeatsDescription && carriesLesson(className, object))
+    if (helpRepeatsDescription && carriesLesson(object))
         if (QAccessibleInterface *inner = qAccessibleFactory(className, object))
             return new HelpFromDescription(inner);
 #endif
@@ -266,6 +291,22 @@ void install()
 {
     static const bool installed = (QAccessible::installFactory(factory), true);
     Q_UNUSED(installed);
+}
+
+void attach(QWidget *form, ScoreText score)
+{
+    attachedForms().insert(form, {std::move(score), {}});
+    QObject::connect(form, &QObject::destroyed, [form] { attachedForms().remove(form); });
+}
+
+void setLessonControls(QWidget *form, const QList<QWidget *> &controls)
+{
+    auto found = attachedForms().find(form);
+    if (found == attachedForms().end())
+        return;
+    found->lessonControls.clear();
+    for (QWidget *control : controls)
+        found->lessonControls.append(control);
 }
 
 void shownAnew(QWidget *widget)

@@ -6,14 +6,29 @@
 // pixels are the form's alone.
 #pragma once
 
-class QString;
+#include <QList>
+
+#include <functional>
+
 class QWidget;
 
 namespace accessible {
 
-// Gives the main window its interface; once per program, before the window
-// is first asked for (screen readers ask as soon as it exists).
+// The score as a screen reader reads it: "Próbálkozások száma 2. ...".
+using ScoreText = std::function<QString()>;
+
+// Puts the program's interfaces before Qt's own; once, at start-up.
 void install();
+
+// Makes `form` the main window to a screen reader: a frame, with the score
+// as its status bar. Before anything asks for the form's interface (Qt
+// does as soon as its title is set): first thing in its constructor.
+void attach(QWidget *form, ScoreText score);
+
+// The controls of an attached form whose lesson is told with them
+// (setLesson); on Windows their help text repeats it. Before the form is
+// shown, when a screen reader first meets them.
+void setLessonControls(QWidget *form, const QList<QWidget *> &controls);
 
 // Tells a listening screen reader that a widget it may have met hidden has
 // been shown, as a new object. Its cache keeps what it first learnt of each

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
+#include "accessible_form.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -76,4 +78,5 @@ Application::Application(int &argc, char **argv) : QApplication(prepared(argc), 
 {
     setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
+    accessible::install();
 }

@@ -51,8 +51,15 @@ void setLabel(QLabel *label, const QString &text)
 
 TForm1::TForm1(TickSource tick, QWidget *parent) : QWidget(parent), tick_(std::move(tick))
 {
-    accessible::install();
+    // The labels are made below, and read only once a screen reader asks.
+    accessible::attach(this, [this] {
+        return spoken::score({{Label10->text(), Label6->text()},
+                              {Label11->text(), Label7->text()},
+                              {Label12->text(), Label8->text()},
+                              {Label13->text(), Label9->text()}});
+    });
     setupUi(this);
+    accessible::setLessonControls(this, {Edit1, Button1});
     // Ready pixels: no image decoder is started for the icon.
     setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
     for (QWidget *big : std::initializer_list<QWidget *>{Label1, Label2, Label3, Label4, Edit1})

@@ -220,7 +220,8 @@ class Session:
                str(y + (h // 2 if dy is None else dy)), "click", "1")
 
     def settle(self):
-        """Lets the program take and handle what was sent to it."""
+        """Lets the program take and handle what was sent to it. Used where
+        nothing must change, so there is no state to wait for: a fixed pause."""
         time.sleep(0.25)
 
     def window_image(self, name):

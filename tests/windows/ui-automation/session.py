@@ -64,6 +64,9 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True)
 
 
+# The pauses after input pace it as a child would; nothing waits on them:
+# every check waits for the records it reads (wait_for), and the program
+# takes keys and clicks in the order they were sent.
 def click(name):
     x, y = centre(name)
     xdotool("mousemove", "--window", wid, str(x), str(y), "click", "1")
