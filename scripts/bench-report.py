@@ -4,7 +4,7 @@
 
     bench-report.py WORK ROUNDS REPORT PAIRS
 """
-import re, statistics, sys, platform, subprocess
+import re, statistics, sys, platform
 work, rounds, report, pairs = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 runs = {"kelmaro": [], "bare": []}
 for line in open(f"{work}/frames"):

@@ -28,6 +28,7 @@ show_window() {
   local seconds=$1
   shift
   "$@" >/dev/null 2>&1 &
+  # shellcheck disable=SC2034 # app and wid are the caller's
   app=$!
   wid=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "^Kelmaro$" | head -n1) || true
   [ -n "$wid" ] || { echo "no Kelmaro window within $seconds s from: $*" >&2; return 1; }

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests under Wine; sourced by them, and again inside the
 # shell each runs on its virtual X server (export WINE_SH for that).
+# shellcheck source=scripts/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/window.sh"
 
 # The 64-bit loader of Debian's wine64, into LOADER.
