@@ -136,12 +136,14 @@ void TestCheck::checkOnlyOncePerExercise()
     QCOMPARE(f.Label5->text(), QStringLiteral("Rossz válasz!"));
 }
 
-// The rating in the panel follows all checks since start, rounding halves
-// to even after dividing then multiplying.
+// The rating in the panel follows all checks since start, rounded after
+// dividing then multiplying.
 void TestCheck::ratingAcrossRounds()
 {
     TForm1 &f = *w.form;
-    // 23 good of 40: 57 %, although 23 * 100 / 40 is exactly 57.5.
+    // 23 good of 40: 57 %, although 23 * 100 / 40 is exactly 57.5: the
+    // rating divides first, and 23 / 40 * 100 comes out just below 57.5
+    // (judged_truth.h).
     for (int round = 1; round <= 40; ++round) {
         w.startExercise({56, 8});
         w.check(round <= 23 ? "7" : "x");

@@ -103,7 +103,7 @@ public:
 };
 
 // Rounds as a script plays them, the same on every run: a draw at a random
-// tick, the answer right or, one time in WRONG_ONE_IN, one too many, then
+// tick, the answer right or, one time in wrongOneIn, one too many, then
 // the whole window judged against a score kept apart.
 class ScriptedRounds
 {

@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     if (argc != 2)
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    std::uint32_t tick = 7; // 56 : 8 is not needed; any fixed draw will do
+    std::uint32_t tick = 7; // any fixed tick: the same draw, so the same pixels, every run
     TForm1 form([&tick] { return tick; });
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
