@@ -13,6 +13,8 @@
 
 #include <vector>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 // Qt sends accessibility events only while a screen reader may listen.
 const bool accessibilityOn = qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -164,20 +166,20 @@ void TestAccessibility::scoreIsAStatusBar_data()
 {
     QTest::addColumn<QStringList>("answers"); // to 56 : 8, one a round
     QTest::addColumn<QString>("score");
-    QTest::newRow("start")
-        << QStringList{}
-        << "Próbálkozások száma 0. Jó válaszok száma 0. Rossz válaszok száma 0. Értékelés 0 %";
-    QTest::newRow("one good")
-        << QStringList{"7"}
-        << "Próbálkozások száma 1. Jó válaszok száma 1. Rossz válaszok száma 0. Értékelés 100 %";
-    QTest::newRow("one wrong") << QStringList{
-        ""} << "Próbálkozások száma 1. Jó válaszok száma 0. Rossz válaszok száma 1. Értékelés 0 %";
-    QTest::newRow("good, wrong, good")
-        << QStringList{"7", "7,0", "7"}
-        << "Próbálkozások száma 3. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
-    QTest::newRow("awaiting the fourth")
-        << QStringList{"7", "8", "7", "?"}
-        << "Próbálkozások száma 4. Jó válaszok száma 2. Rossz válaszok száma 1. Értékelés 67 %";
+    const auto score = [](int tries, int good, int wrong, int rating) {
+        return u"Próbálkozások száma %1. Jó válaszok száma %2. Rossz válaszok száma %3. "
+               u"Értékelés %4 %"_s.arg(tries)
+                   .arg(good)
+                   .arg(wrong)
+                   .arg(rating);
+    };
+    const QStringList goodWrongGood{u"7"_s, u"7,0"_s, u"7"_s};
+    const QStringList awaiting{u"7"_s, u"8"_s, u"7"_s, u"?"_s};
+    QTest::newRow("start") << QStringList{} << score(0, 0, 0, 0);
+    QTest::newRow("one good") << QStringList{u"7"_s} << score(1, 1, 0, 100);
+    QTest::newRow("one wrong") << QStringList{u""_s} << score(1, 0, 1, 0);
+    QTest::newRow("good, wrong, good") << goodWrongGood << score(3, 2, 1, 67);
+    QTest::newRow("awaiting the fourth") << awaiting << score(4, 2, 1, 67);
 }
 
 void TestAccessibility::scoreIsAStatusBar()
@@ -292,14 +294,10 @@ void TestAccessibility::captionsLabelValues_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("value");
-    QTest::newRow("attempts") << "Label10"
-                              << "Label6";
-    QTest::newRow("good") << "Label11"
-                          << "Label7";
-    QTest::newRow("wrong") << "Label12"
-                           << "Label8";
-    QTest::newRow("rating") << "Label13"
-                            << "Label9";
+    QTest::newRow("attempts") << u"Label10"_s << u"Label6"_s;
+    QTest::newRow("good") << u"Label11"_s << u"Label7"_s;
+    QTest::newRow("wrong") << u"Label12"_s << u"Label8"_s;
+    QTest::newRow("rating") << u"Label13"_s << u"Label9"_s;
 }
 
 void TestAccessibility::captionsLabelValues()
@@ -319,45 +317,24 @@ void TestAccessibility::lessonIsTold_data()
     QTest::addColumn<int>("dividend");
     QTest::addColumn<int>("divisor");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("exercise");
-    QTest::addColumn<QString>("afterCheck");
+    QTest::addColumn<QString>("told"); // after a wrong verdict: what was typed
+    QTest::addColumn<QString>("rating");
     // A wrong answer is told as typed: the child hears why it was wrong.
-    QTest::newRow("good") << 56 << 8 << "7"
-                          << "56 osztva 8"
-                          << "Jó válasz! 56 osztva 8 egyenlő 7. Értékelés 100 %";
-    QTest::newRow("decimal comma")
-        << 32 << 4 << "8,0"
-        << "32 osztva 4"
-        << "Rossz válasz! A válaszod 8,0 volt. 32 osztva 4 egyenlő 8. Értékelés 0 %";
+    const QString wrong = u"0 %"_s, good = u"100 %"_s;
+    const QString cut = u"A válaszod "_s + QString(20, u'7') + u"… volt."_s;
+    QTest::newRow("good") << 56 << 8 << u"7"_s << QString() << good;
+    QTest::newRow("decimal comma") << 32 << 4 << u"8,0"_s << u"A válaszod 8,0 volt."_s << wrong;
     QTest::newRow("leading space")
-        << 56 << 8 << " 7"
-        << "56 osztva 8"
-        << "Rossz válasz! A válaszod szóköz, 7 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
+        << 56 << 8 << u" 7"_s << u"A válaszod szóköz, 7 volt."_s << wrong;
     QTest::newRow("trailing spaces")
-        << 56 << 8 << "7  "
-        << "56 osztva 8"
-        << "Rossz válasz! A válaszod 7, szóköz volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("only spaces")
-        << 56 << 8 << "   "
-        << "56 osztva 8"
-        << "Rossz válasz! Csak szóközt írtál. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("wrong number")
-        << 56 << 8 << "8"
-        << "56 osztva 8"
-        << "Rossz válasz! A válaszod 8 volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("long paste") << 56 << 8 << QString(5000, u'7') << "56 osztva 8"
-                                << "Rossz válasz! A válaszod " + QString(20, u'7')
-                                       + "… volt. 56 osztva 8 egyenlő 7. Értékelés 0 %";
-    QTest::newRow("quotient 1") << 49 << 49 << "1"
-                                << "49 osztva 49"
-                                << "Jó válasz! 49 osztva 49 egyenlő 1. Értékelés 100 %";
-    QTest::newRow("two-digit divisor, empty")
-        << 20 << 10 << ""
-        << "20 osztva 10"
-        << "Rossz válasz! Nem írtál választ. 20 osztva 10 egyenlő 2. Értékelés 0 %";
-    QTest::newRow("nine") << 9 << 3 << "3"
-                          << "9 osztva 3"
-                          << "Jó válasz! 9 osztva 3 egyenlő 3. Értékelés 100 %";
+        << 56 << 8 << u"7  "_s << u"A válaszod 7, szóköz volt."_s << wrong;
+    QTest::newRow("only spaces") << 56 << 8 << u"   "_s << u"Csak szóközt írtál."_s << wrong;
+    QTest::newRow("wrong number") << 56 << 8 << u"8"_s << u"A válaszod 8 volt."_s << wrong;
+    QTest::newRow("long paste") << 56 << 8 << QString(5000, u'7') << cut << wrong;
+    QTest::newRow("quotient 1") << 49 << 49 << u"1"_s << QString() << good;
+    QTest::newRow("empty, two-digit divisor")
+        << 20 << 10 << QString() << u"Nem írtál választ."_s << wrong;
+    QTest::newRow("nine") << 9 << 3 << u"3"_s << QString() << good;
 }
 
 void TestAccessibility::lessonIsTold()
@@ -365,9 +342,16 @@ void TestAccessibility::lessonIsTold()
     QFETCH(int, dividend);
     QFETCH(int, divisor);
     QFETCH(QString, typed);
-    QFETCH(QString, exercise);
-    QFETCH(QString, afterCheck);
+    QFETCH(QString, told);
+    QFETCH(QString, rating);
     TForm1 &f = *w.form;
+    // "56 osztva 8", then "Jó válasz! 56 osztva 8 egyenlő 7. Értékelés 100 %",
+    // or "Rossz válasz!" with what was typed after it.
+    const QString exercise = u"%1 osztva %2"_s.arg(dividend).arg(divisor);
+    const QString verdict = told.isEmpty() ? u"Jó válasz!"_s : u"Rossz válasz! "_s + told;
+    const QString afterCheck = u"%1 %2 egyenlő %3. Értékelés %4"_s.arg(verdict, exercise)
+                                   .arg(dividend / divisor)
+                                   .arg(rating);
 
     const QString box = QStringLiteral("Válasz, ");
     QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz")); // nothing asked yet
