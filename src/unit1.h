@@ -63,6 +63,21 @@ public:
     void Button2Click(QObject *Sender);
     void Label2Click(QObject *Sender);
 
+    // The controls by what they are for, the legend above as names.
+    QPushButton *startButton() const { return Button1; }
+    QPushButton *checkButton() const { return Button2; }
+    QLineEdit *answerBox() const { return Edit1; }
+    QLabel *dividend() const { return Label1; }
+    QLabel *divisor() const { return Label3; }
+    QLabel *verdict() const { return Label5; }
+    QLabel *solution() const { return Label15; }
+    QLabel *attempts() const { return Label6; }
+    QLabel *goodCount() const { return Label7; }
+    QLabel *wrongCount() const { return Label8; }
+    QLabel *rating() const { return Label9; }
+    QLabel *goodFace() const { return Image1; }
+    QLabel *wrongFace() const { return Image2; }
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;

@@ -53,21 +53,20 @@ public:
 
     QWindow *window() const { return form->windowHandle(); }
 
-    // The controls by what they are for (the form names them by kind and
-    // number; unit1.h has the legend).
-    QPushButton *startButton() const { return form->Button1; }
-    QPushButton *checkButton() const { return form->Button2; }
-    QLineEdit *answerBox() const { return form->Edit1; }
-    QLabel *dividend() const { return form->Label1; }
-    QLabel *divisor() const { return form->Label3; }
-    QLabel *verdict() const { return form->Label5; }
-    QLabel *solution() const { return form->Label15; }
-    QLabel *attempts() const { return form->Label6; }
-    QLabel *goodCount() const { return form->Label7; }
-    QLabel *wrongCount() const { return form->Label8; }
-    QLabel *rating() const { return form->Label9; }
-    QLabel *goodFace() const { return form->Image1; }
-    QLabel *wrongFace() const { return form->Image2; }
+    // The controls by what they are for, as the form names them.
+    QPushButton *startButton() const { return form->startButton(); }
+    QPushButton *checkButton() const { return form->checkButton(); }
+    QLineEdit *answerBox() const { return form->answerBox(); }
+    QLabel *dividend() const { return form->dividend(); }
+    QLabel *divisor() const { return form->divisor(); }
+    QLabel *verdict() const { return form->verdict(); }
+    QLabel *solution() const { return form->solution(); }
+    QLabel *attempts() const { return form->attempts(); }
+    QLabel *goodCount() const { return form->goodCount(); }
+    QLabel *wrongCount() const { return form->wrongCount(); }
+    QLabel *rating() const { return form->rating(); }
+    QLabel *goodFace() const { return form->goodFace(); }
+    QLabel *wrongFace() const { return form->wrongFace(); }
 
     // Keys go to the window as the window system would deliver them, so
     // they reach whatever holds the focus.
