@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A picture compiled into the program as ready pixels (0xAARRGGBB, not
-// premultiplied), made from its PNG at build time by scripts/png-to-argb.py.
+// premultiplied), made from its PNG at build time by src/png-to-argb.py.
 #pragma once
 
 #include <QImage>
