@@ -6,14 +6,12 @@ the events were raised.
 
 session.py LOADER RECORDER_DIR LOG WID -- runs on the test's display, with
 the program's window WID already shown under Wine."""
-import os
 import re
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
-from layout import centre  # noqa: E402
+from layout import centre  # tests/e2e, on PYTHONPATH (run)
 
 loader, recorder, log_path, wid = sys.argv[1:5]
 
