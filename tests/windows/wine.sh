@@ -4,6 +4,15 @@
 # shellcheck source=scripts/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/window.sh"
 
+# on_display WITH_XVFB SCRIPT [ARGUMENT...]: runs SCRIPT --on-display
+# ARGUMENT... on a virtual X server of its own, 1280x1024: the one way the
+# tests here reach a display. Each begins with its --on-display part.
+on_display() {
+  local with_xvfb=$1 script=$2
+  shift 2
+  XVFB_SCREEN=1280x1024x24 "$with_xvfb" "$script" --on-display "$@"
+}
+
 # The 64-bit loader of Debian's wine64, into LOADER.
 wine_find_loader() {
   LOADER=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n1)
