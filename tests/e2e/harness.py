@@ -94,9 +94,9 @@ class Session:
         server = self._spawn([os.path.join(HERE, "..", "..", "scripts", "x-server"), "Xorg",
                               "-config", os.path.join(HERE, "xorg-dummy.conf"), "-noreset", "-nolisten",
                               "tcp", "-logfile", os.path.join(self.work, "xorg.log"), "-quiet"],
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         number = server.stdout.readline().strip()
-        check(number, "Xorg did not start")
+        check(number, "Xorg did not start: " + (server.stderr.read().strip() if not number else ""))
         self.env = dict(os.environ, DISPLAY=":" + number, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
@@ -117,9 +117,10 @@ class Session:
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
         self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus")
-        self.wid = wait_for(lambda: self.x("xdotool", "search", "--onlyvisible", "--name", "^Kelmaro$").split(),
-                            "the Kelmaro X window")[0]
+        # A start takes a fraction of a second when idle; 60 s lets a machine
+        # busy with everything else still count as working.
+        self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
+        self.wid = wait_for(self._find_x_window, "the Kelmaro X window", timeout=60)[0]
         if not self.wm:
             # Nothing activates a new window without a window manager: give it
             # the keyboard as one would.
@@ -149,6 +150,12 @@ class Session:
                     if window.name == "Kelmaro" and window.childCount == CHILDREN:
                         return window
         return None
+
+    def _find_x_window(self):
+        # xdotool says "none found" with a failure.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Kelmaro$"], env=self.env,
+                               capture_output=True, text=True, timeout=20)
+        return found.stdout.split()
 
     def x(self, *argv):
         return subprocess.run(argv, env=self.env, check=True, capture_output=True, text=True,
