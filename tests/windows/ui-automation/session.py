@@ -130,7 +130,7 @@ _, status = wait_for("status", STATUS_BAR, 0)
 check("status bar at the start", status.get("name"), score(0, 0, 0, 0))
 
 xdotool("windowfocus", "--sync", wid)
-time.sleep(0.5)
+time.sleep(0.5)  # a pause as after input above, not a wait for anything
 # By keyboard: Enter starts, the answer typed, Tab, Enter checks.
 exercise_round(lambda: key("Return"), str,
                lambda answer: (typed(answer), key("Tab"), key("Return")),
