@@ -100,7 +100,6 @@ private slots:
     void lessonIsTold_data();
     void lessonIsTold();
     void toldBeforeTheFocusMoves();
-    void spokenFormsHaveNoColon();
 
 private:
     WindowFixture w;
@@ -439,24 +438,6 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     QTest::keyClick(&f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.Button1);
     QVERIFY(!resultOf(&f)->state().focused);
-}
-
-void TestAccessibility::spokenFormsHaveNoColon()
-{
-    // Speech reads ":" as nothing or as the punctuation's name; the spoken
-    // forms carry the numbers in words' company instead, in screen order.
-    for (const auto &e : exercises::allExercises()) {
-        const QString d = QString::number(e.dividend), v = QString::number(e.divisor);
-        const QString q = QString::number(e.dividend / e.divisor);
-        const QString told = spoken::exercise(d, v);
-        const QString summary = spoken::checkSummary(QStringLiteral("Jó válasz!"), true, q, d, v, q,
-                                                     QStringLiteral("100 %"));
-        QVERIFY2(!told.contains(u':') && !summary.contains(u':'), qPrintable(summary));
-        QCOMPARE(told, d + QStringLiteral(" osztva ") + v);
-        QVERIFY2(summary.startsWith(QStringLiteral("Jó válasz! ") + told
-                                    + QStringLiteral(" egyenlő ") + q + u'.'),
-                 qPrintable(summary));
-    }
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestAccessibility)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The words a screen reader gets for the lesson, without a window: a
-// control's name with the lesson after it, and a typed answer as it is told.
+// control's name with the lesson after it, a typed answer as it is told,
+// and the exercise and result in words, without a colon.
+#include "exercises.h"
 #include "spoken.h"
 
 #include <QTest>
@@ -16,6 +18,7 @@ private slots:
     void withLesson();
     void typedAnswer_data();
     void typedAnswer();
+    void spokenFormsHaveNoColon();
 };
 
 void TestSpoken::withLesson_data()
@@ -72,6 +75,22 @@ void TestSpoken::typedAnswer()
     QFETCH(QString, typed);
     QFETCH(QString, told);
     QCOMPARE(spoken::typedAnswer(typed), told);
+}
+
+void TestSpoken::spokenFormsHaveNoColon()
+{
+    // Speech reads ":" as nothing or as the punctuation's name; the spoken
+    // forms carry the numbers in words' company instead, in screen order.
+    for (const auto &e : exercises::allExercises()) {
+        const QString d = QString::number(e.dividend), v = QString::number(e.divisor);
+        const QString q = QString::number(e.dividend / e.divisor);
+        const QString told = spoken::exercise(d, v);
+        const QString summary = spoken::checkSummary(u"Jó válasz!"_s, true, q, d, v, q, u"100 %"_s);
+        QVERIFY2(!told.contains(u':') && !summary.contains(u':'), qPrintable(summary));
+        QCOMPARE(told, d + u" osztva "_s + v);
+        QVERIFY2(summary.startsWith(u"Jó válasz! "_s + told + u" egyenlő "_s + q + u'.'),
+                 qPrintable(summary));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSpoken)
