@@ -87,9 +87,20 @@ class ScreenReader:
         # key echoes as bytes that are not text (seen: a typed "9" as
         # b"\xd0\xc1\x0f\x88KV"); they are kept visible, escaped, and the
         # rest is read as the UTF-8 it is.
+        # An utterance a line, "language|text", ended by a newline alone:
+        # those bytes may hold a vertical tab or a form feed, which
+        # splitlines() would take for line ends, so that a count taken as a
+        # mark and the list it is applied to would drift apart by a line. A
+        # line without the language prefix goes on the utterance before it.
         with open(self.heard_log, encoding="utf-8", errors="backslashreplace") as log:
-            lines = log.read().splitlines()
-        return [tuple(line.split("|", 1)) for line in lines[since:] if "|" in line]
+            utterances = []
+            for line in log.read().split("\n"):
+                language, bar, text = line.partition("|")
+                if bar and re.fullmatch(r"[a-z]{2,3}(-[A-Za-z]+)?", language):
+                    utterances.append((language, text))
+                elif utterances and line:
+                    utterances[-1] = (utterances[-1][0], utterances[-1][1] + "\n" + line)
+        return utterances[since:]
 
     def mark(self):
         return len(self.heard())
