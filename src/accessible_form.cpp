@@ -203,6 +203,16 @@ private:
 };
 
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
+// The controls whose description carries the lesson, as the form named
+// them when it was attached.
+bool carriesLesson(QObject *object)
+{
+    for (const Attached &form : std::as_const(attachedForms()))
+        for (const QPointer<QWidget> &control : form.lessonControls)
+            if (control == object)
+                return true;
+    return false;
+}
 // A control as Qt's widget factory makes it, with the help text repeating
 // the description. Everything else is the factory's interface, so the
 // control behaves for a screen reader exactly as without this.
@@ -231,7 +241,8 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Help)
-            return inner_->text(QAccessible::Description);
+            return carriesLesson(inner_->object()) ? inner_->text(QAccessible::Description)
+                                                   : QString();
         return inner_->text(t);
     }
     void setText(QAccessible::Text t, const QString &text) override { inner_->setText(t, text); }
@@ -248,22 +259,11 @@ public:
 
 private:
     // Never deleted: only Qt's cache may delete an interface, and the one
-    // wrapped is not in it. There is one for each of the form's lesson
-    // controls (the answer box and the start button), which live as long as
-    // the program.
+    // wrapped is not in it. There is one for each of the form's boxes and
+    // buttons, which live as long as the program.
     QAccessibleInterface *inner_;
 };
 
-// The controls whose description carries the lesson, as the form named
-// them when it was attached.
-bool carriesLesson(QObject *object)
-{
-    for (const Attached &form : std::as_const(attachedForms()))
-        for (const QPointer<QWidget> &control : form.lessonControls)
-            if (control == object)
-                return true;
-    return false;
-}
 #endif
 
 QAccessibleInterface *factory([[maybe_unused]] const QString &className, QObject *object)
@@ -278,7 +278,11 @@ QAccessibleInterface *factory([[maybe_unused]] const QString &className, QObject
         if (attachedTo(result->parent()))
             return new CheckResultInterface(result, static_cast<QWidget *>(result->parent()));
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
-    if (helpRepeatsDescription && carriesLesson(object))
+    // Every box and button of a form is wrapped, whenever Qt first makes its
+    // interface (perhaps before the form has named its lesson controls);
+    // which of them repeat their description is asked at each reading.
+    if (helpRepeatsDescription && (object->inherits("QLineEdit") || object->inherits("QPushButton"))
+        && attachedTo(static_cast<QWidget *>(object)->window()))
         if (QAccessibleInterface *inner = qAccessibleFactory(className, object))
             return new HelpFromDescription(inner);
 #endif
