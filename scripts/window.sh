@@ -30,7 +30,15 @@ show_window() {
   "$@" >/dev/null 2>&1 &
   # shellcheck disable=SC2034 # app and wid are the caller's
   app=$!
-  wid=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "^Kelmaro$" | head -n1) || true
-  [ -n "$wid" ] || { echo "no Kelmaro window within $seconds s from: $*" >&2; return 1; }
-  wait_until "$seconds" "the Kelmaro window to be painted" window_painted "$wid"
+  wait_until "$seconds" "the Kelmaro window to show, from: $*" kelmaro_window_found \
+    && wait_until "$seconds" "the Kelmaro window to be painted" window_painted "$wid"
+}
+
+# kelmaro_window_found: sets wid to the shown "Kelmaro" window, if there is
+# one yet. A search fails, not only when none is found, but when a window
+# it looks at is gone meanwhile (X's BadWindow; Wine makes and drops
+# windows while it starts): each is a "not yet".
+kelmaro_window_found() {
+  wid=$(xdotool search --onlyvisible --name "^Kelmaro$" 2>/dev/null | head -n1) || true
+  [ -n "$wid" ]
 }
