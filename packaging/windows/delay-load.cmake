@@ -6,8 +6,8 @@
 # therefore delay-loaded: loaded at their first call, once main() has told
 # Windows to look in System32 alone (SetDefaultDllDirectories).
 #   kelmaro_delay_load(TARGET)
-set(KELMARO_DELAY_LOADED AUTHZ d3d11 d3d9 dwmapi DWrite dxgi NETAPI32 USERENV UxTheme VERSION WINMM
-    WTSAPI32)
+set(KELMARO_DELAY_LOADED AUTHZ d3d11 d3d12 d3d9 dwmapi DWrite dxgi NETAPI32 USERENV UxTheme VERSION
+    WINMM WTSAPI32)
 
 function(kelmaro_delay_load target)
   if(MSVC)
@@ -34,5 +34,12 @@ function(kelmaro_delay_load target)
   endforeach()
   add_custom_target(${target}_delay_import DEPENDS ${libs})
   add_dependencies(${target} ${target}_delay_import)
+  # A library added to the list or made anew relinks the program.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${libs})
+  # The helper fills in the delay-loaded addresses, in .idata: writable, as
+  # binutils 2.44 no longer links it.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${KELMARO_PYTHON} ${PROJECT_SOURCE_DIR}/packaging/windows/writable-import-table $<TARGET_FILE:${target}>
+    VERBATIM)
   target_link_directories(${target} BEFORE PRIVATE ${dir})
 endfunction()

@@ -5,12 +5,13 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/window.sh"
 
 # on_display WITH_XVFB SCRIPT [ARGUMENT...]: runs SCRIPT --on-display
-# ARGUMENT... on a virtual X server of its own, 1280x1024: the one way the
-# tests here reach a display. Each begins with its --on-display part.
+# ARGUMENT... on a virtual X server of its own, 1280x1024 unless XVFB_SCREEN
+# says otherwise: the one way the tests here reach a display. Each begins
+# with its --on-display part.
 on_display() {
   local with_xvfb=$1 script=$2
   shift 2
-  XVFB_SCREEN=1280x1024x24 "$with_xvfb" "$script" --on-display "$@"
+  XVFB_SCREEN=${XVFB_SCREEN:-1280x1024x24} "$with_xvfb" "$script" --on-display "$@"
 }
 
 # The 64-bit loader of Debian's wine64, into LOADER.

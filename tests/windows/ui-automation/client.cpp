@@ -1,9 +1,170 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Asks the Kelmaro window for its UI Automation root, as a screen reader
-// does first: until asked, Qt raises no accessibility events at all.
+// A UI Automation client in a process of its own, as a screen reader is:
+// started before the program, it listens for focus changes on the whole
+// desktop and writes down, at each, what the focused element says of
+// itself; and whenever a file LOG.ask appears (the test's stand-in for
+// NVDA's read-status-bar key), what the foreground window's status bar says.
+//
+// uia-client LOG: one record a line, UTF-8, fields split by tabs: the
+// record's kind ("ready" once listening, "focus", "status"), then type=,
+// name=, description= and help=, or error= with what failed.
+//
+// uia-client --ask-root: only asks the Kelmaro window for its root element,
+// as a client does first (until asked, Qt raises no events), and ends; for
+// the run with the recording stand-in, where no real client can work.
 #include <windows.h>
 
-int main()
+#include <initguid.h> // the class and interface ids defined here, not imported
+#include <ole2.h>
+#include <uiautomation.h>
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::wstring logPath;
+std::mutex logLock;
+
+std::string utf8(const wchar_t *text, int length)
+{
+    if (length <= 0)
+        return {};
+    std::string out(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr),
+                    '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
+    for (char &c : out)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    return out;
+}
+
+void writeLine(const std::string &line)
+{
+    const std::lock_guard<std::mutex> hold(logLock);
+    if (FILE *log = _wfopen(logPath.c_str(), L"ab")) {
+        fputs((line + "\n").c_str(), log);
+        fclose(log);
+    }
+}
+
+std::string hresult(HRESULT hr)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(hr));
+    return text;
+}
+
+// Read as the current value with defaults left out: Wine 10's plain
+// getters for the description and help text, and GetCurrentPropertyValue,
+// are stubs, where this call is not.
+std::string property(IUIAutomationElement *element, PROPERTYID id)
+{
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT hr = element->GetCurrentPropertyValueEx(id, TRUE, &value);
+    if (FAILED(hr))
+        return "(failed " + hresult(hr) + ")";
+    std::string out;
+    if (value.vt == VT_BSTR && value.bstrVal)
+        out = utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
+    else if (value.vt == VT_I4)
+        out = std::to_string(value.lVal);
+    VariantClear(&value);
+    return out;
+}
+
+void write(const std::string &kind, IUIAutomationElement *element)
+{
+    writeLine(kind + "\ttype=" + property(element, UIA_ControlTypePropertyId)
+              + "\tname=" + property(element, UIA_NamePropertyId)
+              + "\tdescription=" + property(element, UIA_FullDescriptionPropertyId)
+              + "\thelp=" + property(element, UIA_HelpTextPropertyId));
+}
+
+// A walker over the tree: the first of the ways a client has that this UI
+// Automation answers.
+IUIAutomationTreeWalker *treeWalker(IUIAutomation *automation, HRESULT &hr)
+{
+    IUIAutomationTreeWalker *walker = nullptr;
+    if (SUCCEEDED(hr = automation->get_ControlViewWalker(&walker)) && walker)
+        return walker;
+    if (SUCCEEDED(hr = automation->get_RawViewWalker(&walker)) && walker)
+        return walker;
+    IUIAutomationCondition *all = nullptr;
+    if (SUCCEEDED(hr = automation->CreateTrueCondition(&all)) && all) {
+        hr = automation->CreateTreeWalker(all, &walker);
+        all->Release();
+    }
+    return SUCCEEDED(hr) ? walker : nullptr;
+}
+
+// The foreground window's status bar, as NVDA looks for it: among the
+// window's children (Wine 10 has no FindFirst).
+void writeStatus(IUIAutomation *automation)
+{
+    IUIAutomationElement *window = nullptr;
+    IUIAutomationTreeWalker *walker = nullptr;
+    HRESULT hr = automation->ElementFromHandle(GetForegroundWindow(), &window);
+    if (SUCCEEDED(hr) && window)
+        walker = treeWalker(automation, hr);
+    if (FAILED(hr) || !window || !walker) {
+        writeLine("status\terror=no foreground window to walk " + hresult(hr));
+        if (window)
+            window->Release();
+        return;
+    }
+    IUIAutomationElement *child = nullptr;
+    hr = walker->GetFirstChildElement(window, &child);
+    bool found = false;
+    while (SUCCEEDED(hr) && child && !found) {
+        found = property(child, UIA_ControlTypePropertyId)
+             == std::to_string(UIA_StatusBarControlTypeId);
+        if (found) {
+            write("status", child);
+        } else {
+            IUIAutomationElement *next = nullptr;
+            hr = walker->GetNextSiblingElement(child, &next);
+            child->Release();
+            child = next;
+        }
+    }
+    if (child)
+        child->Release();
+    if (!found)
+        writeLine("status\terror=no status bar among the window's children " + hresult(hr));
+    walker->Release();
+    window->Release();
+}
+
+class FocusListener : public IUIAutomationFocusChangedEventHandler
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void **out) override
+    {
+        if (id == __uuidof(IUnknown) || id == __uuidof(IUIAutomationFocusChangedEventHandler)) {
+            *out = static_cast<IUIAutomationFocusChangedEventHandler *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
+    ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&references_); }
+
+    HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement *sender) override
+    {
+        if (!sender)
+            return S_OK;
+        write("focus", sender);
+        return S_OK;
+    }
+    LONG references_ = 1; // the one static instance below
+};
+
+int askForRoot()
 {
     constexpr LPARAM uiaRootObjectId = -25;
     HWND window = nullptr;
@@ -19,4 +180,37 @@ int main()
                                &result)
              ? 0
              : 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 2)
+        return 2;
+    if (std::wstring(argv[1]) == L"--ask-root")
+        return askForRoot();
+    logPath = argv[1];
+    if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
+        return 3;
+    IUIAutomation *automation = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_CUIAutomation8, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IUIAutomation, reinterpret_cast<void **>(&automation)))) {
+        writeLine("error\terror=no CUIAutomation8");
+        return 4;
+    }
+    static FocusListener listener;
+    const HRESULT hr = automation->AddFocusChangedEventHandler(nullptr, &listener);
+    if (FAILED(hr)) {
+        writeLine("error\terror=AddFocusChangedEventHandler " + hresult(hr));
+        return 5;
+    }
+    writeLine("ready");
+    // Events come on UI Automation's own threads; the test ends this process.
+    const std::wstring ask = logPath + L".ask";
+    for (;;) {
+        if (DeleteFileW(ask.c_str()))
+            writeStatus(automation);
+        Sleep(100);
+    }
 }

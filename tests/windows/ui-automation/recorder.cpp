@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for Windows' UI Automation core library, for the tests under
-// Wine, whose own has no client side: it says that a client is listening,
-// so that the program raises its events, and writes down each event inside
-// the program, with what the element says of itself at that moment. The
+// Wine, for what Wine's own does not pass on to a client (property changes
+// and notifications): it says that a client is listening, so that the
+// program raises its events, and writes down each event inside the
+// program, with what the element says of itself at that moment. The
 // window's root element, handed over when a client first asks for it, is
 // kept; after every event its last child, the status bar, is written too.
 //
-// Written to C:\uia-events.log, one record a line, UTF-8, fields split by
+// Written to C:\uia-recorder.log, one record a line, UTF-8, fields split by
 // tabs: the record's kind first ("root", "focus", "status",
-// "event=<event id>", "property=<property id>"), then type=, name=,
-// description= and help=.
+// "event=<event id>", "property=<property id>", "notification"), then
+// type=, name=, description= and help=, and value= for the last two.
 #include <windows.h>
 
 #include <ole2.h>
@@ -75,7 +76,7 @@ void write(const std::string &kind, IRawElementProviderSimple *element,
         line += "\thelp=" + property(element, helpTextProperty);
     }
     line += extra + "\n";
-    if (FILE *log = _wfopen(L"C:\\uia-events.log", L"ab")) {
+    if (FILE *log = _wfopen(L"C:\\uia-recorder.log", L"ab")) {
         fputs(line.c_str(), log);
         fclose(log);
     }

@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A round by keyboard and one by mouse, judged from what the program told
-UI Automation: the records the stand-in library (recorder.cpp) wrote, as
-the events were raised.
+"""A round by keyboard and one by mouse, judged from what UI Automation
+carried. SOURCE says whose records are read:
 
-session.py LOADER RECORDER_DIR LOG WID -- runs on the test's display, with
-the program's window WID already shown under Wine."""
+  client    the real client (client.cpp), in its own process under Wine's
+            UI Automation: what each focus change tells a screen reader,
+            and the status bar it finds;
+  recorder  the stand-in core library (recorder.cpp) inside the program:
+            what Wine does not pass on to a client, the notifications
+            (none are raised: nothing is announced twice).
+
+session.py SOURCE LOADER TOOLS_DIR LOG WID -- runs on the test's display,
+with the program's window WID already shown under Wine."""
 import re
 import subprocess
 import sys
@@ -13,10 +19,12 @@ import time
 
 from layout import centre  # tests/e2e, on PYTHONPATH (run)
 
-loader, recorder, log_path, wid = sys.argv[1:5]
+source, loader, tools, log_path, wid = sys.argv[1:6]
 
 BUTTON, EDIT, WINDOW, STATUS_BAR = "50000", "50004", "50032", "50017"
-FOCUS_CHANGED = "event=20005"
+ROLE_WORDS = {BUTTON: "button", EDIT: "edit", WINDOW: "window", STATUS_BAR: "status bar"}
+# A focus change: as a client hears of it, or as the program raises it.
+FOCUS_CHANGED = "focus" if source == "client" else "event=20005"
 START_HELP = "Osztást gyakorolhatsz, nyomj Entert az első feladatért!"
 failures = []
 
@@ -24,11 +32,12 @@ failures = []
 def records():
     try:
         with open(log_path, encoding="utf-8") as log:
-            lines = log.read().splitlines()
+            # Split at newlines alone: a name may hold any other break.
+            lines = log.read().split("\n")
     except FileNotFoundError:
         return []
     out = []
-    for line in lines:
+    for line in filter(None, lines):
         kind, *fields = line.split("\t")
         record = {"kind": kind}
         record.update(field.split("=", 1) for field in fields if "=" in field)
@@ -37,20 +46,15 @@ def records():
 
 
 def wait_for(kind, type_, after):
-    """The first record of KIND on an element of TYPE_ past index AFTER,
-    with its index; fails the test after 30 s."""
-    for _ in range(300):
+    """The first record of KIND on an element of TYPE_ (any, for None) past
+    index AFTER, with its index; fails the test after 60 s (a loaded
+    machine's Wine)."""
+    for _ in range(600):
         for i, r in enumerate(records()[after:], after):
-            if r["kind"] == kind and r.get("type") == type_:
+            if r["kind"] == kind and type_ in (None, r.get("type")):
                 return i, r
         time.sleep(0.1)
     sys.exit(f"ui-automation: no {kind} on a control of type {type_} after record {after}")
-
-
-def status_after(index):
-    """What the status bar said right after record INDEX."""
-    following = records()[index + 1:index + 2]
-    return following[0] if following and following[0]["kind"] == "status" else {}
 
 
 def check(what, got, want):
@@ -86,48 +90,88 @@ def score(tries, good, wrong, rating):
             f"Rossz válaszok száma {wrong}. Értékelés {rating} %")
 
 
+def nvda_says(record):
+    """What NVDA says of an element that takes the focus: its name, its
+    role, then its full description, or its help text when that is empty."""
+    role = ROLE_WORDS.get(record.get("type"), record.get("type"))
+    return " ".join(filter(None, (record.get("name"), role,
+                                  record.get("description") or record.get("help"))))
+
+
+def heard(what, record, *parts):
+    """Checks that what NVDA says of RECORD holds each of PARTS, in order."""
+    said = nvda_says(record)
+    at = 0
+    for part in parts:
+        found = said.find(part, at)
+        if found < 0:
+            failures.append(f"{what}: NVDA would say {said!r}, without {part!r} where expected")
+            return
+        at = found + len(part)
+    print(f"ui-automation: {what}: NVDA would say {said!r}")
+
+
+def check_status(what, want):
+    """The status bar, as the client finds it when asked (NVDA's
+    read-status-bar): the score as its name, and no help text (Narrator
+    would read the score twice)."""
+    mark = len(records())
+    with open(log_path + ".ask", "w"):
+        pass
+    _, status = wait_for("status", None, mark)
+    if "error" in status:
+        failures.append(f"status bar {what}: {status['error']}")
+        return
+    check(f"status bar {what}", status.get("name"), want)
+    check(f"status bar's help text {what}", status.get("help"), "")
+
+
 def exercise_round(start, answer_of, check_answer, tries, good, wrong, rating, verdict):
-    """Starts an exercise, answers it and checks it; judges both focus
-    events and the status bar after the check."""
+    """Starts an exercise, answers it and checks it; as a client gets them,
+    judges both focus changes and the status bar after the check."""
     mark = len(records())
     start()
     i, box = wait_for(FOCUS_CHANGED, EDIT, mark)
-    check("answer box's name", box.get("name"), "Válasz")
     found = re.fullmatch(r"(\d+) osztva (\d+)", box.get("description", ""))
     if not found:
         sys.exit(f"ui-automation: the answer box's description on focus is {box.get('description')!r}, "
                  "not the exercise (\"a osztva b\")")
-    check("answer box's help text", box.get("help"), box["description"])
     a, b = int(found[1]), int(found[2])
     answer = answer_of(a // b)
     check_answer(answer)
-    i, window = wait_for(FOCUS_CHANGED, WINDOW, i + 1)
-    check("window's name after the check", window.get("name"), "Kelmaro")
-    said = window.get("description", "")
-    for part in (verdict, f"{a} osztva {b} egyenlő {a // b}", f"Értékelés {rating} %"):
-        if part not in said:
-            failures.append(f"the window's description after the check, {said!r}, lacks {part!r}")
-    if verdict == "Rossz válasz!" and f"A válaszod {answer} volt." not in said:
-        failures.append(f"the window's description after a wrong check, {said!r}, lacks what was typed")
-    check("window's help text after the check", window.get("help"), said)
-    status = status_after(i)
-    check("status bar after the check", status.get("name"), score(tries, good, wrong, rating))
-    # The score is its name: a help text repeating it Narrator would read twice.
-    check("status bar's help text", status.get("help"), "")
-    print(f"ui-automation: {a} : {b}, answered {answer}: {verdict} {said!r}")
+    # (Inside the program the window's control type comes from Windows'
+    # host provider, which the stand-in does not give.)
+    _, window = wait_for(FOCUS_CHANGED, WINDOW if source == "client" else None, i + 1)
+    exercise = f"{a} osztva {b}"
+    solution = f"{a} osztva {b} egyenlő {a // b}"
+    result = [verdict] + ([f"A válaszod {answer} volt."] if verdict == "Rossz válasz!" else [])
+    result += [solution, f"Értékelés {rating} %"]
+    if source == "client":
+        check("answer box's name", box.get("name"), "Válasz")
+        check("answer box's help text", box.get("help"), exercise)
+        heard("the answer box", box, "Válasz", "edit", exercise)
+        check("window's name after the check", window.get("name"), "Kelmaro")
+        said = window.get("description", "")
+        check("window's help text after the check", window.get("help"), said)
+        heard("the window after the check", window, "Kelmaro", *result)
+        check_status("after the check", score(tries, good, wrong, rating))
+    print(f"ui-automation: {a} : {b}, answered {answer}: {verdict}")
 
 
-# A screen reader's first question: the window, and where the focus is.
-subprocess.run([loader, f"{recorder}/uia-client.exe"], check=True,
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-_, root = wait_for("root", WINDOW, 0)
-check("window's name", root.get("name"), "Kelmaro")
-_, focus = wait_for("focus", BUTTON, 0)
-check("focus at the start", focus.get("name"), "Kezdés!")
-check("start button's description", focus.get("description"), START_HELP)
-check("start button's help text", focus.get("help"), START_HELP)
-_, status = wait_for("status", STATUS_BAR, 0)
-check("status bar at the start", status.get("name"), score(0, 0, 0, 0))
+if source == "client":
+    # The client listened before the program started: its first focus is
+    # the start button, with the start help.
+    _, focus = wait_for(FOCUS_CHANGED, BUTTON, 0)
+    check("focus at the start", focus.get("name"), "Kezdés!")
+    check("start button's description", focus.get("description"), START_HELP)
+    check("start button's help text", focus.get("help"), START_HELP)
+    heard("the start button", focus, "Kezdés!", "button", START_HELP)
+    check_status("at the start", score(0, 0, 0, 0))
+else:
+    # A screen reader's first question, without which Qt raises nothing.
+    subprocess.run([loader, f"{tools}/uia-client.exe", "--ask-root"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("root", None, 0)
 
 xdotool("windowfocus", "--sync", wid)
 time.sleep(0.5)  # a pause as after input above, not a wait for anything
@@ -140,7 +184,13 @@ exercise_round(lambda: click("Button1"), lambda right: str(right + 1),
                lambda answer: (typed(answer), click("Button2")),
                2, 1, 1, 50, "Rossz válasz!")
 
+if source == "recorder":
+    # Nothing is announced: every change a child must hear comes with a
+    # focus change, and an announcement would be heard a second time.
+    notes = [r.get("value") for r in records() if r["kind"] == "notification"]
+    check("notifications raised", notes, [])
+
 if failures:
     print("ui-automation: failed:\n  " + "\n  ".join(failures))
     sys.exit(1)
-print(f"ui-automation: passed, {len(records())} records")
+print(f"ui-automation: {source}: passed, {len(records())} records")
