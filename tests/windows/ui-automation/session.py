@@ -7,7 +7,11 @@ carried. SOURCE says whose records are read:
             UI Automation: what each focus change tells a screen reader,
             and the status bar it finds;
   recorder  the stand-in core library (recorder.cpp) inside the program:
-            what Wine does not pass on to a client, the notifications
+            what a client under Wine cannot see: what an element said at the
+            moment its focus event was raised (a client reads it later, so
+            a description set just after the focus moves passes unseen; a
+            screen reader on Windows has the event's properties cached as it
+            is raised), and the notifications, which Wine does not pass on
             (none are raised: nothing is announced twice).
 
 session.py SOURCE LOADER TOOLS_DIR LOG WID -- runs on the test's display,
@@ -46,12 +50,13 @@ def records():
 
 
 def wait_for(kind, type_, after):
-    """The first record of KIND on an element of TYPE_ (any, for None) past
-    index AFTER, with its index; fails the test after 60 s (a loaded
-    machine's Wine)."""
+    """The first record of KIND on an element of TYPE_ (a control type, or
+    a tuple of them; any, for None) past index AFTER, with its index; fails
+    the test after 60 s (a loaded machine's Wine)."""
+    types = (type_,) if isinstance(type_, str) else type_
     for _ in range(600):
         for i, r in enumerate(records()[after:], after):
-            if r["kind"] == kind and type_ in (None, r.get("type")):
+            if r["kind"] == kind and (types is None or r.get("type") in types):
                 return i, r
         time.sleep(0.1)
     sys.exit(f"ui-automation: no {kind} on a control of type {type_} after record {after}")
@@ -127,8 +132,9 @@ def check_status(what, want):
 
 
 def exercise_round(start, answer_of, check_answer, tries, good, wrong, rating, verdict):
-    """Starts an exercise, answers it and checks it; as a client gets them,
-    judges both focus changes and the status bar after the check."""
+    """Starts an exercise, answers it and checks it; judges both focus
+    changes: all a client gets, and the status bar after the check; or, as
+    the program raised them, that each carried its lesson already."""
     mark = len(records())
     start()
     i, box = wait_for(FOCUS_CHANGED, EDIT, mark)
@@ -140,8 +146,8 @@ def exercise_round(start, answer_of, check_answer, tries, good, wrong, rating, v
     answer = answer_of(a // b)
     check_answer(answer)
     # (Inside the program the window's control type comes from Windows'
-    # host provider, which the stand-in does not give.)
-    _, window = wait_for(FOCUS_CHANGED, WINDOW if source == "client" else None, i + 1)
+    # host provider, which the stand-in does not give: none.)
+    _, window = wait_for(FOCUS_CHANGED, WINDOW if source == "client" else (WINDOW, ""), i + 1)
     exercise = f"{a} osztva {b}"
     solution = f"{a} osztva {b} egyenlő {a // b}"
     result = [verdict] + ([f"A válaszod {answer} volt."] if verdict == "Rossz válasz!" else [])
@@ -155,6 +161,14 @@ def exercise_round(start, answer_of, check_answer, tries, good, wrong, rating, v
         check("window's help text after the check", window.get("help"), said)
         heard("the window after the check", window, "Kelmaro", *result)
         check_status("after the check", score(tries, good, wrong, rating))
+    else:
+        # What the window said as the focus event was raised: a client reads
+        # it later, and would not see it missing at that moment.
+        said = window.get("description", "")
+        for part in result:
+            if part not in said:
+                failures.append(f"the window's description as its focus event was raised, {said!r}, "
+                                f"lacks {part!r}")
     print(f"ui-automation: {a} : {b}, answered {answer}: {verdict}")
 
 
