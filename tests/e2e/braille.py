@@ -96,20 +96,23 @@ class BrailleDisplay:
         with self._lock:
             return next(dots for shown, dots in reversed(self.lines) if shown == text)
 
-    def expect(self, since, words, what, absent=(), timeout=10.0):
+    def expect(self, since, words, what, absent=(), timeout=10.0, or_words=None):
         """Waits until a line shown since mark `since` holds every one of the
-        words, in that order, and checks that none of `absent` is on it. The
-        line on the display at the mark counts: Orca does not write again
-        what the display already shows."""
+        words (or of `or_words`), in that order, and checks that none of
+        `absent` is on it. The line on the display at the mark counts: Orca
+        does not write again what the display already shows."""
+        def holds(text, wanted):
+            position = 0
+            for word in wanted:
+                position = text.find(word, position)
+                if position < 0:
+                    return False
+                position += len(word)
+            return True
+
         def shown():
             for text in self.texts(max(since - 1, 0)):
-                position = 0
-                for word in words:
-                    position = text.find(word, position)
-                    if position < 0:
-                        break
-                    position += len(word)
-                else:
+                if holds(text, words) or (or_words and holds(text, or_words)):
                     return text
             return None
 

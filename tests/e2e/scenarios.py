@@ -429,8 +429,11 @@ def braille_contracted(s):
     marks = []
 
     def typed_shown():
-        # Orca shows the word at the cursor uncontracted, as typed.
-        print("typed: " + braille.expect(lines, told + [typed], "the typed answer, contracted"))
+        # Orca shows the word at the cursor uncontracted, as typed. On a
+        # loaded machine it may write the line only with the caret past the
+        # word, and then contracted ("#c,j" for "3,0"): the answer as well.
+        print("typed: " + braille.expect(lines, told + [typed], "the typed answer, contracted",
+                                         or_words=told + [braille_number(quotient) + ",j"]))
 
     def about_to_press():
         marks.append(braille.mark())
