@@ -12,7 +12,7 @@ import socket
 import subprocess
 import threading
 
-from harness import Failure, wait_for
+from harness import Failure, in_order, wait_for
 
 # Wide enough that every line the lesson writes is shown whole, without
 # panning: what a child reads by panning, one window after the other.
@@ -101,18 +101,9 @@ class BrailleDisplay:
         words (or of `or_words`), in that order, and checks that none of
         `absent` is on it. The line on the display at the mark counts: Orca
         does not write again what the display already shows."""
-        def holds(text, wanted):
-            position = 0
-            for word in wanted:
-                position = text.find(word, position)
-                if position < 0:
-                    return False
-                position += len(word)
-            return True
-
         def shown():
             for text in self.texts(max(since - 1, 0)):
-                if holds(text, words) or (or_words and holds(text, or_words)):
+                if in_order(text, words) or (or_words and in_order(text, or_words)):
                     return text
             return None
 

@@ -34,6 +34,17 @@ def check(condition, message):
         raise Failure(message)
 
 
+def in_order(text, phrases):
+    """Whether text holds every one of the phrases, in that order."""
+    position = 0
+    for phrase in phrases:
+        position = text.find(phrase, position)
+        if position < 0:
+            return False
+        position += len(phrase)
+    return True
+
+
 def wait_for(predicate, what, timeout=10.0):
     deadline = time.monotonic() + timeout
     while True:

@@ -12,7 +12,7 @@ import subprocess
 import time
 
 from braille import BrailleDisplay
-from harness import Failure, wait_for
+from harness import Failure, in_order, wait_for
 
 SPEECH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "speech")
 HUNGARIAN_GRADE_1 = "/usr/share/liblouis/tables/hu-hu-g1.ctb"
@@ -115,17 +115,8 @@ class ScreenReader:
         def spoken():
             return " | ".join(self.texts(since))
 
-        def in_order():
-            text, position = spoken(), 0
-            for phrase in phrases:
-                position = text.find(phrase, position)
-                if position < 0:
-                    return False
-                position += len(phrase)
-            return True
-
         try:
-            wait_for(in_order, what, timeout)
+            wait_for(lambda: in_order(spoken(), phrases), what, timeout)
         except Failure:
             raise Failure(f"{what}: Orca said {self.texts(since)}, not {phrases} in that order")
         self.quiet()

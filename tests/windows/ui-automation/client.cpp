@@ -18,6 +18,8 @@
 #include <ole2.h>
 #include <uiautomation.h>
 
+#include "log_text.h"
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -26,19 +28,6 @@ namespace {
 
 std::wstring logPath;
 std::mutex logLock;
-
-std::string utf8(const wchar_t *text, int length)
-{
-    if (length <= 0)
-        return {};
-    std::string out(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr),
-                    '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
-    for (char &c : out)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return out;
-}
 
 void writeLine(const std::string &line)
 {
@@ -66,11 +55,7 @@ std::string property(IUIAutomationElement *element, PROPERTYID id)
     const HRESULT hr = element->GetCurrentPropertyValueEx(id, TRUE, &value);
     if (FAILED(hr))
         return "(failed " + hresult(hr) + ")";
-    std::string out;
-    if (value.vt == VT_BSTR && value.bstrVal)
-        out = utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
-    else if (value.vt == VT_I4)
-        out = std::to_string(value.lVal);
+    std::string out = variantText(value);
     VariantClear(&value);
     return out;
 }

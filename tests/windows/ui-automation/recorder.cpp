@@ -16,6 +16,8 @@
 #include <ole2.h>
 #include <uiautomationcore.h>
 
+#include "log_text.h"
+
 #include <cstdio>
 #include <string>
 
@@ -32,35 +34,13 @@ using Element = IRawElementProviderSimple;
 
 Element *root = nullptr;
 
-std::string utf8(const wchar_t *text, int length)
-{
-    if (length <= 0)
-        return {};
-    std::string out(WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr),
-                    '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), int(out.size()), nullptr, nullptr);
-    for (char &c : out)
-        if (c == '\t' || c == '\n' || c == '\r')
-            c = ' ';
-    return out;
-}
-
-std::string text(const VARIANT &value)
-{
-    if (value.vt == VT_BSTR && value.bstrVal)
-        return utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
-    if (value.vt == VT_I4)
-        return std::to_string(value.lVal);
-    return {};
-}
-
 std::string property(IRawElementProviderSimple *element, PROPERTYID id)
 {
     VARIANT value;
     VariantInit(&value);
     if (FAILED(element->GetPropertyValue(id, &value)))
         return "(failed)";
-    std::string out = text(value);
+    std::string out = variantText(value);
     VariantClear(&value);
     return out;
 }
@@ -157,7 +137,7 @@ HRESULT WINAPI UiaRaiseAutomationEvent(Element *element, EVENTID id)
 HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(Element *element, PROPERTYID id, VARIANT,
                                                       VARIANT newValue)
 {
-    write("property=" + std::to_string(id), element, "\tvalue=" + text(newValue));
+    write("property=" + std::to_string(id), element, "\tvalue=" + variantText(newValue));
     return S_OK;
 }
 
