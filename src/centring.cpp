@@ -11,7 +11,10 @@
 
 Centring::Centring(QWidget *window) : QObject(window), window_(window)
 {
-    window->installEventFilter(this);
+    // A Wayland client cannot place its window: the desktop puts it where
+    // it puts every new window.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        window->installEventFilter(this);
 }
 
 void Centring::centre()

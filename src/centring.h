@@ -3,7 +3,8 @@
 // while its window manager frames it: once before it first reaches the
 // screen, and again each time the frame differs from the one it was last
 // centred with. A window manager tells the frame only once it has framed
-// the window, perhaps in steps, and perhaps without moving it.
+// the window, perhaps in steps, and perhaps without moving it. On Wayland,
+// where no program places its own window, it does nothing.
 #pragma once
 
 #include <QMargins>

@@ -9,6 +9,11 @@
 #include <QResource>
 #include <QtGlobal>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -27,10 +32,15 @@ void prepareEnvironment()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_FONT_DPI", "96");
 #ifdef Q_OS_LINUX
-    // Placement needs a window system that lets a program position its
-    // window; on a Wayland desktop that is XWayland.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // On a Wayland desktop the program's own window system is Wayland: there
+    // the desktop scales the window to its display, sharp, where through
+    // XWayland it comes out half size or blurred at 200 %. The other one is
+    // tried next, so that a desktop with one of them broken still shows it.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            || qgetenv("XDG_SESSION_TYPE") == "wayland";
+        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb;wayland");
+    }
 #endif
 }
 
@@ -66,16 +76,59 @@ void registerEmbeddedFonts()
 
 } // namespace
 
+// While the application object connects to a window system, Qt's messages
+// are held back. Where none can be reached, Qt would print a page of advice
+// and abort; the program says so in one line and exits with a failure
+// instead. Where one is reached, what was held is passed on as it came.
+namespace {
+
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler passOn = nullptr;
+std::vector<HeldMessage> held;
+
+QByteArray shown(const char *variable)
+{
+    const QByteArray value = qgetenv(variable);
+    return value.isEmpty() ? QByteArrayLiteral("not set") : value;
+}
+
+void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray line = "kelmaro: no window system could be reached (Wayland: WAYLAND_DISPLAY "
+            + shown("WAYLAND_DISPLAY") + ", X11: DISPLAY " + shown("DISPLAY")
+            + "); start it from a desktop session\n";
+        std::fputs(line.constData(), stderr);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    held.push_back({type, context.category ? context.category : "default", text});
+}
+
+} // namespace
+
 // The environment is read when the application object is made, so it is set
 // before, on the way to the base class.
 int &Application::prepared(int &argc)
 {
     prepareEnvironment();
+    passOn = qInstallMessageHandler(holdWhileConnecting);
     return argc;
 }
 
 Application::Application(int &argc, char **argv) : QApplication(prepared(argc), argv)
 {
+    qInstallMessageHandler(passOn);
+    for (const HeldMessage &message : std::exchange(held, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
     setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
     accessible::install();

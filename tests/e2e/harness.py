@@ -111,6 +111,7 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
+        self.env.update(getattr(self, "extra_env", {}))
         self._set_monitors()
         if self.hinting:
             self.env["FONTCONFIG_FILE"] = self._fontconfig_with(self.hinting)

@@ -13,6 +13,7 @@ import time
 from answer_forms import typable
 from layout import places
 from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
+import wayland
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
 START_HELP = "Osztást gyakorolhatsz, nyomj Entert az első feladatért!"
@@ -469,6 +470,101 @@ def same_letters_at_any_hinting(s):
     check(differ == "0", f"{differ} pixels differ between full and default hinting")
 
 
+def x_reference(kelmaro, shots):
+    """The client area at the start on an X server of its own, the pixels
+    every other window system is held to."""
+    with Session(kelmaro, shots) as x:
+        start_state(x)
+        return x.window_image("x11-reference")
+
+
+def client_of(s, shot, scale, name):
+    """The client area inside a shot of the framed window: the frame is as
+    wide left, right and below, and the title bar is the rest of the top."""
+    w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*_size(shot), 0, 0)
+    side = (w - 800 * scale) // 2
+    top = h - 500 * scale - side
+    check(w - 800 * scale >= 0 and (w - 800 * scale) % 2 == 0 and 0 <= side <= 16 * scale
+          and 0 <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
+          f"not 800x500 with a frame around it, each doubled {scale} times")
+    return wayland.crop(shot, (800 * scale, 500 * scale, x + side, y + top), os.path.join(s.shots, name))
+
+
+def _size(path):
+    w, h = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
+                          check=True).stdout.split()
+    return int(w), int(h)
+
+
+def wayland_pixels(s):
+    """At scale 1 the window on Wayland is the window on X11, pixel for pixel."""
+    shot = s.device_shot("wayland-output", window=s.compositor != "weston")
+    client = client_of(s, shot, 1, f"{s.compositor}-client.png")
+    s.stop()  # one kelmaro at a time on the accessibility bus
+    reference = x_reference(s.kelmaro, s.shots)
+    if s.compositor == "weston":
+        # Headless weston has no keyboard: its window is not active, so the
+        # start button is drawn without the focus it has on X11.
+        x, y, w, h = places()["Button1"]
+        for image in (client, reference):
+            subprocess.run(["convert", image, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}",
+                            image], check=True)
+    differ = wayland.differing_pixels(client, reference)
+    check(differ == 0, f"{differ} pixels differ between Wayland and X11")
+
+
+def wayland_scaled(s):
+    """At scale 2 the window is twice as large in device pixels, its
+    layout the same, and drawn at that size: sharp, not pixel-doubled."""
+    shot = s.device_shot("wayland-output", window=s.compositor != "weston")
+    client = client_of(s, shot, 2, f"{s.compositor}-client-2x.png")
+    undoubled = wayland.undoubled_pixels(client)
+    # A digit's edges alone are thousands of pixels.
+    check(undoubled > 5000, f"only {undoubled} pixels differ from a pixel-doubled copy: the window is enlarged, "
+          "not drawn at twice the size")
+    s.stop()
+    reference = x_reference(s.kelmaro, s.shots)
+    halved = os.path.join(s.shots, f"{s.compositor}-client-halved.png")
+    subprocess.run(["convert", client, "-filter", "box", "-resize", "50%", halved], check=True)
+    # The same picture, but for how each size draws its letters' edges.
+    distance = subprocess.run(["compare", "-metric", "RMSE", halved, reference, "null:"],
+                              capture_output=True, text=True).stderr
+    rmse = float(distance.split("(")[1].rstrip(")"))
+    check(rmse < 0.06, f"halved, the window differs from X11's by {rmse:.3f} (RMSE): not the same layout")
+
+
+def wayland_round(s):
+    """A round by keyboard, good then wrong, as on X11."""
+    score = Score()
+    for typed_right in (True, False):
+        exercise = new_exercise(s, score, "keyboard")
+        quotient = exercise[0] // exercise[1]
+        answer_and_check(s, score, exercise, str(quotient if typed_right else quotient + 1), "keyboard")
+        s.key("Tab")
+        wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
+
+
+def wayland_broken_x(s):
+    """DISPLAY names an X server that is not there: the window shows on Wayland."""
+    check(s.text("Button1").startswith("Kezdés!"), "the window is not the lesson's")
+
+
+def broken_wayland(s):
+    """A Wayland session whose compositor is gone, with X working: the window shows on X."""
+    start_state(s)
+
+
+def no_window_system(kelmaro):
+    """Neither X nor Wayland to be had: one line, a failure, no abort."""
+    env = dict(os.environ, DISPLAY=":99999", WAYLAND_DISPLAY="kelmaro-none", XDG_SESSION_TYPE="wayland")
+    env.pop("QT_QPA_PLATFORM", None)
+    run = subprocess.run([kelmaro], env=env, capture_output=True, text=True, timeout=60)
+    lines = run.stderr.splitlines()
+    check(run.returncode == 1, f"exit status {run.returncode}, not 1 (a negative one is a signal)")
+    check(len(lines) == 1 and lines[0].startswith("kelmaro: no window system could be reached")
+          and "kelmaro-none" in lines[0] and ":99999" in lines[0], f"it said {lines}")
+
+
 ONE = ((1920, 1080, 0, 0),)
 TWO = ((1920, 1080, 0, 0), (1280, 1024, 1920, 0))
 THREE = ((1024, 768, 0, 200), (1920, 1200, 1024, 0), (800, 600, 2944, 300))
@@ -491,9 +587,9 @@ def scenario_list():
                 key, _, value = setting.partition("=")
                 if key == "monitors":
                     options[key] = MONITORS[value]
-                elif key in ("dpi", "timeout"):
+                elif key in ("dpi", "timeout", "scale"):
                     options[key] = int(value)
-                elif key in ("hinting", "reader"):
+                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland"):
                     options[key] = value or True
                 else:
                     options[key] = True
@@ -506,7 +602,16 @@ def main():
     scenario, options = scenario_list()[name]
 
     def run():
-        with Session(kelmaro, shots, **options) as session:
+        if options.pop("session", None) == "none":
+            return scenario(kelmaro)
+        wayland_env = options.pop("wayland", None)
+        if "compositor" in options:
+            opened = wayland.WaylandSession(kelmaro, shots, **options)
+        else:
+            opened = Session(kelmaro, shots, **options)
+        if wayland_env:
+            opened.extra_env = {"WAYLAND_DISPLAY": wayland_env, "XDG_SESSION_TYPE": "wayland"}
+        with opened as session:
             try:
                 scenario(session)
             finally:

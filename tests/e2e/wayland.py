@@ -1,0 +1,227 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The real kelmaro on a headless Wayland compositor, as on a GNOME or
+Plasma desktop: weston (its pixels match Xvfb's), KWin (Plasma's) a display scale of 1 or 2. The window's state is read
+over the accessibility bus as on X11; keys go in through mutter's remote
+desktop interface, as a GNOME desktop takes them from outside; pictures
+are the compositor's own screenshots, in device pixels."""
+
+import os
+import shutil
+import subprocess
+import time
+
+from harness import Failure, Session, check, wait_for
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+BACKGROUND = "#202020"
+
+
+class WaylandSession(Session):
+    """A compositor and kelmaro on it; everything stopped on exit.
+
+    size: the output's, in the desktop's logical pixels.
+    display: what DISPLAY says (None: unset), to show that a broken X
+    display beside a working Wayland one does not matter."""
+
+    def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None):
+        super().__init__(kelmaro, shots)
+        self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
+        self.socket = "kelmaro-wl"
+
+    def _start(self):
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
+        check(runtime, "no XDG_RUNTIME_DIR: run on a bus of its own (scripts/with-a11y-bus)")
+        self.env = dict(os.environ, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        for name in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP"):
+            self.env.pop(name, None)
+        getattr(self, "_start_" + self.compositor)()
+        wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
+        if self.display is not None:
+            self.env["DISPLAY"] = self.display
+        self.app = self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+        self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
+        if self.compositor == "weston":
+            # Headless weston has no keyboard, so nothing takes the focus:
+            # the window is there once a screenshot shows it drawn.
+            wait_for(self._drawn, "the window to be drawn", timeout=30)
+        else:
+            wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
+
+    def _out_of_overview(self):
+        """GNOME Shell opens on the overview, which takes the keys until
+        Escape; the first key sent may be lost, and a change of scale may
+        bring it back: Escape until the window has the keyboard (Escape in
+        the window does nothing)."""
+        if self.focused() == "Button1":
+            return True
+        self.key("Escape")
+        time.sleep(0.5)
+        return self.focused() == "Button1"
+
+    def _drawn(self):
+        w, h, _, _ = window_box(self.device_shot("drawn"))
+        return 800 * self.scale <= w < self.size[0] * self.scale
+
+    # -- compositors ----------------------------------------------------------
+    def _start_weston(self):
+        ini = os.path.join(self.work, "weston.ini")
+        with open(ini, "w") as conf:
+            conf.write(f"[shell]\npanel-position=none\nbackground-color=0xff{BACKGROUND[1:]}\n")
+        w, h = self.size
+        self._spawn(["weston", "--backend=headless-backend.so", "--use-pixman", f"--width={w}", f"--height={h}",
+                     f"--scale={self.scale}", "--socket=" + self.socket, "--shell=desktop-shell.so",
+                     "--config=" + ini, "--debug", "--idle-time=0"],
+                    env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _start_gnome(self):
+        # GNOME Shell (mutter inside) as a GNOME session runs it; it asks the
+        # system bus for the login manager: one of the session's own.
+        system_bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-pid", "--print-address",
+                                     "--address=unix:path=" + os.path.join(self.work, "system_bus")],
+                                    capture_output=True, text=True, check=True).stdout.split()
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system_bus[0]
+        self.system_bus_pid = int(system_bus[1])
+        w, h = self.size
+        # The virtual monitor's size is in device pixels.
+        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+                                  f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+        wait_for(lambda: self._has_name("org.gnome.Shell.Screenshot"), "GNOME Shell", 60)
+        if self.scale != 1:
+            self._mutter_scale()
+        self._remote_desktop()
+        # Its screenshots are for the desktop's own tools; the test is one.
+        self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                   GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
+
+    def _start_kwin(self):
+        # KWin's binary carries a capability that a container may not grant:
+        # a copy runs without it. KWin's own platform plugin wants to be
+        # loaded by a program of that name.
+        binary = os.path.join(self.work, "kwin", "kwin_wayland")
+        os.makedirs(os.path.dirname(binary))
+        shutil.copy(shutil.which("kwin_wayland"), binary)
+        w, h = self.size
+        self._spawn([binary, "--virtual", "--socket", self.socket, "--width", str(w), "--height", str(h), "--scale", str(self.scale)],
+                    env=dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", QT_QPA_PLATFORM="wayland-org.kde.kwin.qpa"),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # -- mutter's D-Bus -------------------------------------------------------
+    def _has_name(self, name):
+        reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                   "NameHasOwner", GLib.Variant("(s)", (name,)), None, 0, -1, None)
+        return reply.unpack()[0]
+
+    def _call(self, name, path, interface, method, args=None, reply=None):
+        return self.bus.call_sync(name, path, interface, method, args, reply, 0, 20000, None).unpack()
+
+    def _mutter_scale(self):
+        display = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                   "org.gnome.Mutter.DisplayConfig")
+        serial, monitors, _, _ = self._call(*display, "GetCurrentState")
+        spec, modes, _ = monitors[0]
+        mode = next(m[0] for m in modes if m[6].get("is-current"))
+        config = [(0, 0, float(self.scale), 0, True, [(spec[0], mode, {})])]
+        self._call(*display, "ApplyMonitorsConfig",
+                   GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, config, {})))
+
+    def _remote_desktop(self):
+        rd = "org.gnome.Mutter.RemoteDesktop"
+        (self.rd_session,) = self._call(rd, "/org/gnome/Mutter/RemoteDesktop", rd, "CreateSession")
+        self._call(rd, self.rd_session, rd + ".Session", "Start")
+
+    # -- acting on it ---------------------------------------------------------
+    def _keysym(self, sym, pressed):
+        rd = "org.gnome.Mutter.RemoteDesktop.Session"
+        self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyKeyboardKeysym",
+                   GLib.Variant("(ub)", (sym, pressed)))
+
+    def key(self, *keys):
+        check(self.compositor == "gnome", f"no keyboard on headless {self.compositor}")
+        for name in keys:
+            sym = KEYSYMS[name]
+            self._keysym(sym, True)
+            self._keysym(sym, False)
+            time.sleep(0.03)
+
+    def type(self, text):
+        for char in text:
+            self.key(char)
+
+    # -- reading it back ------------------------------------------------------
+    def device_shot(self, name, window=False):
+        """The whole output, or the focused window with its frame, as the
+        compositor draws it, in device pixels."""
+        os.makedirs(self.shots, exist_ok=True)
+        path = os.path.join(self.shots, name + ".png")
+        if self.compositor == "gnome":
+            shot = "org.gnome.Shell.Screenshot"
+            if window:
+                done, _ = self._call(shot, "/org/gnome/Shell/Screenshot", shot, "ScreenshotWindow",
+                                     GLib.Variant("(bbbs)", (True, False, False, path)))
+            else:
+                done, _ = self._call(shot, "/org/gnome/Shell/Screenshot", shot, "Screenshot",
+                                     GLib.Variant("(bbs)", (False, False, path)))
+            check(done, "GNOME Shell took no screenshot")
+            return path
+        check(self.compositor == "weston" and not window, f"no such screenshot from {self.compositor}")
+        folder = os.path.join(self.work, "shots")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env, check=True, timeout=20,
+                       capture_output=True)
+        (made,) = os.listdir(folder)
+        shutil.move(os.path.join(folder, made), path)
+        return path
+
+    def stop(self):
+        super().stop()
+        if getattr(self, "system_bus_pid", None):
+            os.kill(self.system_bus_pid, 15)
+            self.system_bus_pid = None
+
+    def stderr(self):
+        """What the program wrote to its error output, once it has ended."""
+        return self.app.stderr.read() if self.app.poll() is not None else None
+
+
+# The keys the scenarios press, as X keysyms (what mutter takes).
+KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "KP_Enter": 0xFF8D, "Tab": 0xFF09, "comma": 0x2C, ",": 0x2C}
+KEYSYMS.update({str(d): 0x30 + d for d in range(10)})
+KEYSYMS.update({c: ord(c) for c in "abcdefghijklmnopqrstuvwxyz"})
+
+
+def window_box(path):
+    """Where the window is in a screenshot: the box of what is not the
+    background, (width, height, left, top)."""
+    trimmed = subprocess.run(["convert", path, "-bordercolor", BACKGROUND, "-border", "1", "-trim",
+                              "-format", "%w %h %X %Y", "info:"], capture_output=True, text=True, check=True)
+    w, h, x, y = trimmed.stdout.split()
+    return int(w), int(h), int(x) - 1, int(y) - 1
+
+
+def crop(path, box, out):
+    w, h, x, y = box
+    subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out], check=True)
+    return out
+
+
+def differing_pixels(a, b):
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def undoubled_pixels(path):
+    """How many pixels differ from a pixel-doubled copy of the image at
+    half its size: none where the image was doubled, many along every edge
+    where it was drawn at its size."""
+    doubled = os.path.splitext(path)[0] + "-doubled.png"
+    subprocess.run(["convert", path, "-sample", "50%", "-sample", "200%", doubled], check=True)
+    return differing_pixels(path, doubled)
