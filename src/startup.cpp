@@ -38,7 +38,7 @@ void prepareEnvironment()
     // tried next, so that a desktop with one of them broken still shows it.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            || qgetenv("XDG_SESSION_TYPE") == "wayland";
+                          || qgetenv("XDG_SESSION_TYPE") == "wayland";
         qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb;wayland");
     }
 #endif
@@ -82,8 +82,7 @@ void registerEmbeddedFonts()
 // instead. Where one is reached, what was held is passed on as it came.
 namespace {
 
-struct HeldMessage
-{
+struct HeldMessage {
     QtMsgType type;
     QByteArray category;
     QString text;
@@ -101,7 +100,8 @@ QByteArray shown(const char *variable)
 void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        const QByteArray line = "kelmaro: no window system could be reached (Wayland: WAYLAND_DISPLAY "
+        const QByteArray line
+            = "kelmaro: no window system could be reached (Wayland: WAYLAND_DISPLAY "
             + shown("WAYLAND_DISPLAY") + ", X11: DISPLAY " + shown("DISPLAY")
             + "); start it from a desktop session\n";
         std::fputs(line.constData(), stderr);

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import time
 
-from harness import Failure, Session, check, wait_for
+from harness import Session, check, wait_for
 
 import gi
 
