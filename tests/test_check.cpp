@@ -61,20 +61,11 @@ void TestCheck::verdict()
     w.startExercise({dividend, divisor});
     w.check(typed);
 
-    QCOMPARE(w.solution()->text(),
-             QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(dividend / divisor));
-    QCOMPARE(w.verdict()->text(),
-             good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
-    QCOMPARE(JO, good ? 1 : 0);
-    QCOMPARE(ROSSZ, good ? 0 : 1);
-    QCOMPARE(w.goodCount()->text(), QString::number(JO));
-    QCOMPARE(w.wrongCount()->text(), QString::number(ROSSZ));
+    ScoreTruth score{1, 0, 0};
+    QCOMPARE(truth::judgedMismatch(*w.form, typed, score), QString());
+    // Judged as this table says, not only as the truth works it out.
+    QCOMPARE(score.good, good ? 1 : 0);
     QCOMPARE(w.rating()->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
-    QCOMPARE(w.goodFace()->isVisible(), good);
-    QCOMPARE(w.wrongFace()->isVisible(), !good);
-    QCOMPARE(w.answerBox()->text(), typed);
-    QVERIFY(w.startButton()->isEnabled());
-    QVERIFY(!w.checkButton()->isEnabled());
     QCOMPARE(w.startButton()->text(), QStringLiteral("Új számok!"));
     // Labels still fit their new texts.
     QCOMPARE(w.solution()->size(), w.solution()->sizeHint());

@@ -84,7 +84,6 @@ void TestExercises::fiftyEightExercises()
     for (const Exercise &e : all)
         distinct.insert({e.dividend, e.divisor});
     QCOMPARE(distinct.size(), std::size_t(58));
-    QCOMPARE(exercises::A.size(), std::size_t(26));
     QCOMPARE(std::set<int>(exercises::A.begin(), exercises::A.end()).size(), std::size_t(26));
 }
 

@@ -3,7 +3,6 @@
 // steps, or without moving the window: the frame is played here by setting
 // _NET_FRAME_EXTENTS on the shown window, as a window manager does, with no
 // window manager running, so that every order can be played exactly.
-#include "placement.h"
 #include "window_fixture.h"
 
 #include <QScreen>
@@ -38,16 +37,18 @@ QMargins marginsOf(const Extents &e)
     return {e.left, e.top, e.right, e.bottom};
 }
 
-QRect desktop()
-{
-    QList<QRect> monitors;
-    for (const QScreen *screen : QGuiApplication::screens())
-        monitors.append(screen->geometry());
-    return placement::desktopRect(monitors);
-}
+// A frame as told, and where the outer rectangle then belongs on this
+// test's screen, worked out by hand: Xvfb's 1280 x 1024, the client 800 x 500.
+struct Step {
+    Extents frame;
+    QPoint outer;
+};
+
+// Unframed, the client is the outer rectangle: (1280 - 800) / 2, (1024 - 500) / 2.
+constexpr QPoint unframed(240, 262);
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Extents>)
+Q_DECLARE_METATYPE(QList<Step>)
 
 class TestFraming : public QObject
 {
@@ -64,41 +65,43 @@ private:
 
 void TestFraming::centredOnceFramed_data()
 {
-    QTest::addColumn<QList<Extents>>("steps");
+    QTest::addColumn<QList<Step>>("steps");
     QTest::addColumn<bool>("moveBetween"); // the window manager also moves the window
+    // 802 x 525 with the frame: (1280 - 802) / 2, (1024 - 525) / 2 truncated.
+    const Step titled{{1, 1, 20, 5}, {239, 249}};
     // Told after the first frame and never with a move: Qt's widget keeps
     // the frame it last saw with a move, none.
-    QTest::newRow("told alone") << QList<Extents>{{1, 1, 20, 5}} << false;
-    QTest::newRow("told with a move") << QList<Extents>{{1, 1, 20, 5}} << true;
+    QTest::newRow("told alone") << QList<Step>{titled} << false;
+    QTest::newRow("told with a move") << QList<Step>{titled} << true;
     // The borders first, the title bar after: the window was centred on
     // the first, and must be again on the second.
-    const QList<Extents> twoSteps{{1, 1, 0, 0}, {1, 1, 20, 5}};
+    const QList<Step> twoSteps{{{1, 1, 0, 0}, {239, 262}}, titled};
     QTest::newRow("in two steps") << twoSteps << false;
     QTest::newRow("in two steps, with moves") << twoSteps << true;
-    QTest::newRow("a thick frame") << QList<Extents>{{4, 4, 30, 4}} << false;
+    QTest::newRow("a thick frame") << QList<Step>{{{4, 4, 30, 4}, {236, 245}}} << false;
 }
 
 void TestFraming::centredOnceFramed()
 {
-    QFETCH(QList<Extents>, steps);
+    QFETCH(QList<Step>, steps);
     QFETCH(bool, moveBetween);
     QVERIFY(w.open());
     TForm1 &f = *w.form;
-    const QSize client = f.size();
-    QCOMPARE(f.geometry().topLeft(), placement::centredTopLeft(desktop(), client));
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(f.size(), QSize(800, 500));
+    QCOMPARE(f.geometry().topLeft(), unframed);
 
-    for (const Extents &step : steps) {
-        QVERIFY(setFrameExtents(w.window(), step));
-        QTRY_COMPARE(w.window()->frameMargins(), marginsOf(step));
+    for (const Step &step : steps) {
+        QVERIFY(setFrameExtents(w.window(), step.frame));
+        QTRY_COMPARE(w.window()->frameMargins(), marginsOf(step.frame));
         if (moveBetween)
-            run(QStringLiteral("xdotool windowmove %1 10 10").arg(w.window()->winId()));
+            QVERIFY(run(QStringLiteral("xdotool windowmove %1 10 10").arg(w.window()->winId())));
         // Whatever the window manager sends next: here a repaint, the least of it.
         f.update();
         // The outer rectangle centred on the desktop, the client inside it.
-        const QPoint outer = placement::centredTopLeft(desktop(), client.grownBy(marginsOf(step)));
-        QTRY_COMPARE(f.geometry().topLeft(), outer + QPoint(step.left, step.top));
+        QTRY_COMPARE(f.geometry().topLeft(), step.outer + QPoint(step.frame.left, step.frame.top));
         // (The widget's own frameGeometry() keeps the frame of its last move.)
-        QCOMPARE(w.window()->framePosition(), outer);
+        QCOMPARE(w.window()->framePosition(), step.outer);
     }
 }
 
@@ -111,8 +114,7 @@ void TestFraming::movedByHandStaysPut()
     QVERIFY(setFrameExtents(w.window(), {1, 1, 20, 5}));
     QTRY_COMPARE(w.window()->frameMargins(), QMargins(1, 20, 1, 5));
     f.update();
-    const QPoint centred = placement::centredTopLeft(desktop(), f.size().grownBy({1, 20, 1, 5}));
-    QTRY_COMPARE(w.window()->framePosition(), centred);
+    QTRY_COMPARE(w.window()->framePosition(), QPoint(239, 249));
     QVERIFY(run(QStringLiteral("xdotool windowmove %1 40 50").arg(w.window()->winId())));
     QTRY_COMPARE(f.geometry().topLeft(), QPoint(40, 50));
     f.update();

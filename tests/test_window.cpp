@@ -344,13 +344,10 @@ void TestWindow::ignoresScreenDensity()
 
 void TestWindow::opensCentred()
 {
-    // No window manager here: the outer rectangle is the client area.
-    QRect desktop;
-    for (QScreen *screen : QGuiApplication::screens())
-        desktop |= screen->geometry();
-    const QRect outer = w.form->frameGeometry();
-    QCOMPARE(outer.topLeft(), QPoint(desktop.left() + (desktop.width() - outer.width()) / 2,
-                                     desktop.top() + (desktop.height() - outer.height()) / 2));
+    // No window manager here: the outer rectangle is the client area, on
+    // Xvfb's 1280 x 1024 at (1280 - 800) / 2, (1024 - 500) / 2.
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1280, 1024));
+    QCOMPARE(w.form->frameGeometry(), QRect(240, 262, 800, 500));
 }
 
 void TestWindow::pressDrawsExercise_data()

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,11 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     QString payload((size - 6) / 2, Qt::Uninitialized);
     std::memcpy(payload.data(), data + 6, payload.size() * sizeof(QChar));
+    // The payload up to 2^exponent times, within kLongest; an empty one
+    // stays empty.
     QString repeated;
-    for (int i = 0; i < (1 << exponent) && repeated.size() + payload.size() <= kLongest; ++i)
-        repeated += payload;
-    if (payload.isEmpty())
-        repeated.clear();
+    if (!payload.isEmpty()) {
+        const qsizetype times
+            = std::min<qsizetype>(qsizetype(1) << exponent, kLongest / payload.size());
+        repeated = payload.repeated(times);
+    }
 
     form->Button1->click();
     ++score.attempts;
