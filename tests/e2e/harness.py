@@ -229,6 +229,11 @@ class Session:
     def key(self, *keys):
         self.x("xdotool", "key", "--clearmodifiers", *keys)
 
+    def chords(self, *chords, gap=0.04):
+        """Key chords such as "Insert+KP_Enter", one after the other, the
+        gap between them in seconds."""
+        self.x("xdotool", "key", "--delay", str(int(gap * 1000)), *chords)
+
     def type(self, text):
         if text:
             self.x("xdotool", "type", "--delay", "20", "--", text)

@@ -265,7 +265,7 @@ FACES = {True: "Jó válasz, mosolygó arc", False: "Rossz válasz, kételkedő"
 
 def orca_command(s, keys):
     """Orca's own keys, a double press as one: Orca tells it by the gap."""
-    s.x("xdotool", "key", "--delay", "40", *keys.split())
+    s.chords(*keys.split())
 
 
 def screen_reader_orca(s):
@@ -531,17 +531,6 @@ def wayland_scaled(s):
                               capture_output=True, text=True).stderr
     rmse = float(distance.split("(")[1].rstrip(")"))
     check(rmse < 0.06, f"halved, the window differs from X11's by {rmse:.3f} (RMSE): not the same layout")
-
-
-def wayland_round(s):
-    """A round by keyboard, good then wrong, as on X11."""
-    score = Score()
-    for typed_right in (True, False):
-        exercise = new_exercise(s, score, "keyboard")
-        quotient = exercise[0] // exercise[1]
-        answer_and_check(s, score, exercise, str(quotient if typed_right else quotient + 1), "keyboard")
-        s.key("Tab")
-        wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
 
 
 def wayland_broken_x(s):

@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import time
 
-from harness import Session, check, wait_for
+from harness import Failure, Session, check, wait_for
 
 import gi
 
@@ -27,8 +27,8 @@ class WaylandSession(Session):
     display: what DISPLAY says (None: unset), to show that a broken X
     display beside a working Wayland one does not matter."""
 
-    def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None):
-        super().__init__(kelmaro, shots)
+    def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False):
+        super().__init__(kelmaro, shots, reader=reader)
         self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
         self.socket = "kelmaro-wl"
 
@@ -43,6 +43,11 @@ class WaylandSession(Session):
         wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
         if self.display is not None:
             self.env["DISPLAY"] = self.display
+        if self._want_reader:
+            # Running before the window appears, as on a child's desktop.
+            from screenreader import ScreenReader
+            self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
+            self.reader.start()
         self.app = self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, text=True)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
@@ -155,6 +160,41 @@ class WaylandSession(Session):
         for char in text:
             self.key(char)
 
+    def chords(self, *chords, gap=0.04):
+        for chord in chords:
+            syms = [KEYSYMS[name] for name in chord.split("+")]
+            for sym in syms:
+                self._keysym(sym, True)
+            for sym in reversed(syms):
+                self._keysym(sym, False)
+            time.sleep(gap)
+
+    def click(self, name, dx=None, dy=None):
+        """A click on a control, as a pointer moved there by hand: GNOME's
+        remote desktop moves it by steps (a move to a place needs a screen
+        stream), from the bottom-right corner, where a large step stops it
+        (the top-left one would open the overview)."""
+        check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
+        x, y, w, h = self.rect(name)  # within the client area: Wayland tells no more
+        left, top = self.client_origin()
+        rd = "org.gnome.Mutter.RemoteDesktop.Session"
+        target = (left + x + (w // 2 if dx is None else dx), top + y + (h // 2 if dy is None else dy))
+        corner = (self.size[0] - 1, self.size[1] - 1)
+        for step in ((100000.0, 100000.0), (float(target[0] - corner[0]), float(target[1] - corner[1]))):
+            self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerMotionRelative",
+                       GLib.Variant("(dd)", step))
+        for pressed in (True, False):
+            self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerButton",
+                       GLib.Variant("(ib)", (0x110, pressed)))  # BTN_LEFT
+
+    def client_origin(self):
+        """Where the client area is on the desktop, in its logical pixels:
+        found in a screenshot of the whole desktop by the window's own."""
+        if getattr(self, "_origin", None) is None:
+            self._origin = find_client(self.device_shot("desktop"), self.device_shot("window", window=True),
+                                       self.scale)
+        return self._origin
+
     # -- reading it back ------------------------------------------------------
     def device_shot(self, name, window=False):
         """The whole output, or the focused window with its frame, as the
@@ -187,15 +227,19 @@ class WaylandSession(Session):
             os.kill(self.system_bus_pid, 15)
             self.system_bus_pid = None
 
+    def screenshot(self, name):
+        return self.device_shot(name)
+
     def stderr(self):
         """What the program wrote to its error output, once it has ended."""
         return self.app.stderr.read() if self.app.poll() is not None else None
 
 
 # The keys the scenarios press, as X keysyms (what mutter takes).
-KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "KP_Enter": 0xFF8D, "Tab": 0xFF09, "comma": 0x2C, ",": 0x2C}
-KEYSYMS.update({str(d): 0x30 + d for d in range(10)})
-KEYSYMS.update({c: ord(c) for c in "abcdefghijklmnopqrstuvwxyz"})
+KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD, "Return": 0xFF0D, "KP_Enter": 0xFF8D, "Tab": 0xFF09, "comma": 0x2C, ",": 0x2C}
+# Printable ASCII: the keysym is the character's code; mutter presses
+# Shift where the character needs it.
+KEYSYMS.update({chr(c): c for c in range(0x20, 0x7F)})
 
 
 def window_box(path):
@@ -225,3 +269,26 @@ def undoubled_pixels(path):
     doubled = os.path.splitext(path)[0] + "-doubled.png"
     subprocess.run(["convert", path, "-sample", "50%", "-sample", "200%", doubled], check=True)
     return differing_pixels(path, doubled)
+
+
+def find_client(desktop, window, scale):
+    """The client area's top-left on the desktop, in logical pixels: where
+    the client area of the framed window's picture stands in the desktop's
+    (the frame's outer edge may be see-through)."""
+    from PIL import Image
+    whole, framed = Image.open(desktop).convert("RGB"), Image.open(window).convert("RGB")
+    w, h = framed.size
+    side = (w - 800 * scale) // 2
+    top = h - 500 * scale - side
+    client = framed.crop((side, top, side + 800 * scale, top + 500 * scale))
+    middle = client.height // 2
+    row, pixels = client.crop((0, middle, client.width, middle + 1)).tobytes(), client.tobytes()
+    for y in range(whole.height - client.height + 1):
+        line = whole.crop((0, y + middle, whole.width, y + middle + 1)).tobytes()
+        at = line.find(row)
+        while at >= 0:
+            x = at // 3
+            if at % 3 == 0 and whole.crop((x, y, x + client.width, y + client.height)).tobytes() == pixels:
+                return (x // scale, y // scale)
+            at = line.find(row, at + 1)
+    raise Failure("the window's picture is nowhere on the desktop")
