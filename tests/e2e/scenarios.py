@@ -277,7 +277,13 @@ def screen_reader_orca(s):
     where-am-I and back in the answer box, and the screen's review with
     "osztva" and the face that shows."""
     reader, braille = s.reader, s.reader.braille
-    heard = reader.expect(0, ["Kelmaro", "Kezdés!", START_HELP, "gomb"], ["kettőspont"],
+    # From the window's title on: a desktop's shell may have had the focus
+    # before it (GNOME's top bar is heard first on Wayland).
+    def window_named():
+        said = [i for i, t in enumerate(reader.texts(0)) if "Kelmaro" in t]
+        return said[:1]
+    (opened,) = wait_for(window_named, "Orca to name the window", timeout=30)
+    heard = reader.expect(opened, ["Kelmaro", "Kezdés!", START_HELP, "gomb"], ["kettőspont"],
                           what="the window appearing")
     print(f"start: {heard}")
     print("start, braille: " + braille.expect(0, ["Kezdés!", START_HELP], "the start help in braille"))

@@ -53,8 +53,12 @@ class ScreenReader:
         self.session._spawn(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", conf,
                              "--communication-method", "unix_socket", "--socket-path", socket], env=env, **quiet)
         wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
-        self.session._spawn(["orca", "--user-prefs", os.path.join(self.work, "prefs"),
-                             "--debug-file", self.debug_log], env=env, **quiet)
+        # What Orca says of itself besides, kept with its log.
+        self.errors_log = os.path.join(self.work, "orca-errors.log")
+        with open(self.errors_log, "w") as errors:
+            self.session._spawn(["orca", "--user-prefs", os.path.join(self.work, "prefs"),
+                                 "--debug-file", self.debug_log], env=env, stdout=subprocess.DEVNULL,
+                                stderr=errors)
         # Orca says it is on once it has connected to speech and the bus.
         # Orca 48 on a busy machine has taken more than 30 s to start.
         wait_for(lambda: self.heard(), "Orca to speak", timeout=90)
@@ -77,7 +81,8 @@ class ScreenReader:
         prefix = "contracted-" if self.contracted else ""
         self.braille.keep(folder, prefix + "braille-shown.log")
         for log, name in ((self.heard_log, prefix + "screen-reader-heard.log"),
-                          (self.debug_log, prefix + "orca-debug.log")):
+                          (self.debug_log, prefix + "orca-debug.log"),
+                          (self.errors_log, prefix + "orca-errors.log")):
             if os.path.exists(log):
                 shutil.copy(log, os.path.join(folder, name))
 

@@ -93,15 +93,22 @@ class WaylandSession(Session):
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system_bus[0]
         self.system_bus_pid = int(system_bus[1])
         w, h = self.size
-        # The virtual monitor's size is in device pixels.
-        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--no-x11", "--virtual-monitor",
+        # The virtual monitor's size is in device pixels. XWayland, as a
+        # GNOME session has it, only where Orca is to run: it opens the X
+        # display at start.
+        x11 = [] if self._want_reader else ["--no-x11"]
+        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", *x11, "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
-        wait_for(lambda: self._has_name("org.gnome.Shell.Screenshot"), "GNOME Shell", 60)
+        for name in ("org.gnome.Shell.Screenshot", "org.gnome.Mutter.DisplayConfig",
+                     "org.gnome.Mutter.RemoteDesktop"):
+            wait_for(lambda: self._has_name(name), f"GNOME Shell's {name}", 60)
         if self.scale != 1:
             self._mutter_scale()
         self._remote_desktop()
+        if self._want_reader:
+            self.env["DISPLAY"] = wait_for(self._xwayland_display, "GNOME Shell's XWayland", 60)
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
@@ -117,6 +124,23 @@ class WaylandSession(Session):
         self._spawn([binary, "--virtual", "--socket", self.socket, "--width", str(w), "--height", str(h), "--scale", str(self.scale)],
                     env=dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", QT_QPA_PLATFORM="wayland-org.kde.kwin.qpa"),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _xwayland_display(self):
+        """The X display of the XWayland that this GNOME Shell started, with
+        its authority file set for the clients."""
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as stat:
+                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+                with open(f"/proc/{pid}/cmdline") as cmdline:
+                    argv = cmdline.read().split("\0")
+            except OSError:
+                continue
+            if parent == self.shell.pid and os.path.basename(argv[0]) == "Xwayland" and argv[1].startswith(":"):
+                if "-auth" in argv:
+                    self.env["XAUTHORITY"] = argv[argv.index("-auth") + 1]
+                return argv[1]
+        return None
 
     # -- mutter's D-Bus -------------------------------------------------------
     def _has_name(self, name):
@@ -183,6 +207,9 @@ class WaylandSession(Session):
         for step in ((100000.0, 100000.0), (float(target[0] - corner[0]), float(target[1] - corner[1]))):
             self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerMotionRelative",
                        GLib.Variant("(dd)", step))
+        # The window learns that the pointer entered it, then the press: a
+        # press sent with the move has been seen lost.
+        time.sleep(0.2)
         for pressed in (True, False):
             self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerButton",
                        GLib.Variant("(ib)", (0x110, pressed)))  # BTN_LEFT
