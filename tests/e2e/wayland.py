@@ -5,6 +5,7 @@ over the accessibility bus as on X11; keys go in through mutter's remote
 desktop interface, as a GNOME desktop takes them from outside; pictures
 are the compositor's own screenshots, in device pixels."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -18,6 +19,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 BACKGROUND = "#202020"
+X11_SOCKETS = "/tmp/.X11-unix"
 
 
 class WaylandSession(Session):
@@ -97,6 +99,7 @@ class WaylandSession(Session):
         # GNOME session has it, only where Orca is to run: it opens the X
         # display at start.
         x11 = [] if self._want_reader else ["--no-x11"]
+        self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", *x11, "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -126,21 +129,28 @@ class WaylandSession(Session):
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _xwayland_display(self):
-        """The X display of the XWayland that this GNOME Shell started, with
-        its authority file set for the clients."""
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{pid}/stat") as stat:
-                    parent = int(stat.read().rsplit(")", 1)[1].split()[1])
-                with open(f"/proc/{pid}/cmdline") as cmdline:
-                    argv = cmdline.read().split("\0")
-            except OSError:
-                continue
-            if parent == self.shell.pid and os.path.basename(argv[0]) == "Xwayland" and argv[1].startswith(":"):
-                if "-auth" in argv:
-                    self.env["XAUTHORITY"] = argv[argv.index("-auth") + 1]
-                return argv[1]
-        return None
+        """The X display of this GNOME Shell's XWayland (which may start only
+        when a client comes), with its authority file for the clients: the
+        display whose socket came with it, the authority file it keeps in
+        the runtime folder."""
+        new = [n for n in sorted(set(os.listdir(X11_SOCKETS)) - self._x_sockets_before) if self._ours(n[1:])]
+        auth = glob.glob(os.path.join(os.environ["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
+        if not new or not auth:
+            return None
+        self.env["XAUTHORITY"] = auth[0]
+        return ":" + new[0][1:]
+
+    def _ours(self, number):
+        """Whether display NUMBER is this shell's: its lock names the shell
+        or a child of it (another test's X server may start meanwhile)."""
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                pid = int(lock.read().strip())
+            with open(f"/proc/{pid}/stat") as stat:
+                parent = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError):
+            return False
+        return self.shell.pid in (pid, parent)
 
     # -- mutter's D-Bus -------------------------------------------------------
     def _has_name(self, name):
