@@ -264,8 +264,23 @@ FACES = {True: "Jó válasz, mosolygó arc", False: "Rossz válasz, kételkedő"
 
 
 def orca_command(s, keys):
-    """Orca's own keys, a double press as one: Orca tells it by the gap."""
+    """Orca's own keys, a double press as one: Orca tells it by the gap.
+    Sent once Orca is idle; returns a check to call once Orca has answered,
+    which fails, saying so, where the keys reached the program instead
+    (the accessibility bridge hands a key on when the reader does not
+    answer in time: seen on a heavily loaded machine)."""
+    s.reader.idle()
+    before = (s.text("Label6"), s.text("Label5"))
+
+    def taken():
+        attempts, verdict = s.text("Label6"), s.text("Label5")
+        if attempts != before[0]:
+            raise Failure(f"Orca did not take {keys}: the program drew an exercise")
+        if verdict != before[1]:
+            raise Failure(f"Orca did not take {keys}: the program checked the answer")
+
     s.chords(*keys.split())
+    return taken
 
 
 def screen_reader_orca(s):
@@ -291,8 +306,11 @@ def screen_reader_orca(s):
     def command(keys, phrases, what, absent=("kettőspont",), timeout=10.0, shown=None):
         reader.quiet(0.5)
         mark, lines = reader.mark(), braille.mark()
-        orca_command(s, keys)
-        heard = reader.expect(mark, phrases, absent, what=what, timeout=timeout)
+        taken = orca_command(s, keys)
+        try:
+            heard = reader.expect(mark, phrases, absent, what=what, timeout=timeout)
+        finally:
+            taken()
         print(f"{what}: {heard}")
         if shown:
             print(f"{what}, braille: " + braille.expect(lines, shown, what + " in braille"))
@@ -393,9 +411,12 @@ def review(s, reader, told, typed, solution, good):
     """Orca's flat review of the whole window, read out line by line."""
     reader.quiet(0.5)
     mark = reader.mark()
-    orca_command(s, ORCA_REVIEW_ALL)
+    taken = orca_command(s, ORCA_REVIEW_ALL)
     credit = "Kelmaro osztásgyakorló"
-    wait_for(lambda: any(credit in t for t in reader.texts(mark)), "the review to reach the credit line", 20)
+    try:
+        wait_for(lambda: any(credit in t for t in reader.texts(mark)), "the review to reach the credit line", 20)
+    finally:
+        taken()
     reader.quiet(0.7)
     lines = reader.texts(mark)
     print(f"review: {lines}")
@@ -410,7 +431,7 @@ def review(s, reader, told, typed, solution, good):
     check(not any("kettőspont" in t and "száma" not in t and "Értékelés" not in t for t in lines),
           f"a colon read out outside the captions: {lines}")
     reader.quiet(0.5)
-    orca_command(s, ORCA_REVIEW_OFF)
+    orca_command(s, ORCA_REVIEW_OFF)()
     reader.quiet(0.5)
 
 

@@ -138,6 +138,23 @@ class ScreenReader:
                 raise Failure(f"{what}: {utterance!r} spoken in the {language!r} voice")
         return self.texts(since)
 
+    def idle(self, period=0.5, timeout=20.0):
+        """Waits until Orca has handled all it was sent: nothing new spoken,
+        and nothing new in its debug log, where it writes each event and
+        key as it takes it, for `period` seconds."""
+        def sizes():
+            return self.mark(), os.path.getsize(self.debug_log) if os.path.exists(self.debug_log) else 0
+        deadline = time.monotonic() + timeout
+        last, since = sizes(), time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = sizes()
+            if now != last:
+                last, since = now, time.monotonic()
+            elif time.monotonic() - since >= period:
+                return
+        raise Failure(f"Orca was still busy after {timeout:.0f} s")
+
     def quiet(self, period=1.0, timeout=10.0):
         """Waits until nothing new has been spoken for `period` seconds."""
         deadline = time.monotonic() + timeout
