@@ -41,6 +41,12 @@ void prepareEnvironment()
                           || qgetenv("XDG_SESSION_TYPE") == "wayland";
         qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb;wayland");
     }
+    // Where the compositor draws no frame (GNOME, weston), Qt draws its own:
+    // its plain one, which always has the title and the close button. The
+    // GNOME-style one of newer Qt shows its buttons only as the desktop's
+    // settings portal lists them, and none where that portal is missing.
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        qputenv("QT_WAYLAND_DECORATION", "bradient");
 #endif
 }
 

@@ -292,12 +292,15 @@ def screen_reader_orca(s):
     where-am-I and back in the answer box, and the screen's review with
     "osztva" and the face that shows."""
     reader, braille = s.reader, s.reader.braille
-    # From the window's title on: a desktop's shell may have had the focus
-    # before it (GNOME's top bar is heard first on Wayland).
+    # From the window's title on, the last one before the start button: a
+    # desktop's shell may have been heard before (on GNOME, the overview's
+    # search that started it).
     def window_named():
-        said = [i for i, t in enumerate(reader.texts(0)) if "Kelmaro" in t]
-        return said[:1]
-    (opened,) = wait_for(window_named, "Orca to name the window", timeout=30)
+        texts = reader.texts(0)
+        button = next((i for i, t in enumerate(texts) if "Kezdés!" in t), None)
+        titles = [i for i, t in enumerate(texts[:button]) if "Kelmaro" in t] if button is not None else []
+        return titles[-1:]
+    (opened,) = wait_for(window_named, "Orca to name the window, then the start button", timeout=30)
     heard = reader.expect(opened, ["Kelmaro", "Kezdés!", START_HELP, "gomb"], ["kettőspont"],
                           what="the window appearing")
     print(f"start: {heard}")
@@ -497,10 +500,14 @@ def same_letters_at_any_hinting(s):
     check(differ == "0", f"{differ} pixels differ between full and default hinting")
 
 
-def x_reference(kelmaro, shots):
+def x_reference(kelmaro, shots, desktop=None):
     """The client area at the start on an X server of its own, the pixels
-    every other window system is held to."""
-    with Session(kelmaro, shots) as x:
+    every other window system is held to; on the desktop named, as its
+    theme may colour the window."""
+    opened = Session(kelmaro, shots)
+    if desktop:
+        opened.extra_env = {"XDG_CURRENT_DESKTOP": desktop}
+    with opened as x:
         start_state(x)
         return x.window_image("x11-reference")
 
@@ -528,7 +535,7 @@ def wayland_pixels(s):
     shot = s.device_shot("wayland-output", window=s.compositor != "weston")
     client = client_of(s, shot, 1, f"{s.compositor}-client.png")
     s.stop()  # one kelmaro at a time on the accessibility bus
-    reference = x_reference(s.kelmaro, s.shots)
+    reference = x_reference(s.kelmaro, s.shots, s.env.get("XDG_CURRENT_DESKTOP"))
     if s.compositor == "weston":
         # Headless weston has no keyboard: its window is not active, so the
         # start button is drawn without the focus it has on X11.
@@ -536,8 +543,15 @@ def wayland_pixels(s):
         for image in (client, reference):
             subprocess.run(["convert", image, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}",
                             image], check=True)
-    differ = wayland.differing_pixels(client, reference)
-    check(differ == 0, f"{differ} pixels differ between Wayland and X11")
+    if s.compositor == "weston":
+        differ = wayland.differing_pixels(client, reference)
+        check(differ == 0, f"{differ} pixels differ between Wayland and X11")
+    else:
+        # Qt 6.8 themed as GNOME (Debian 13) shades the edges of the big
+        # digits a little differently on each: seen up to 2 % but for a
+        # handful of pixels. A control out of place differs in thousands.
+        differ = wayland.differing_pixels(client, reference, fuzz="10%")
+        check(differ <= 10, f"{differ} pixels differ by more than 10 % between Wayland and X11")
 
 
 def wayland_scaled(s):
@@ -550,7 +564,7 @@ def wayland_scaled(s):
     check(undoubled > 5000, f"only {undoubled} pixels differ from a pixel-doubled copy: the window is enlarged, "
           "not drawn at twice the size")
     s.stop()
-    reference = x_reference(s.kelmaro, s.shots)
+    reference = x_reference(s.kelmaro, s.shots, s.env.get("XDG_CURRENT_DESKTOP"))
     halved = os.path.join(s.shots, f"{s.compositor}-client-halved.png")
     subprocess.run(["convert", client, "-filter", "box", "-resize", "50%", halved], check=True)
     # The same picture, but for how each size draws its letters' edges.

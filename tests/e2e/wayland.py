@@ -41,17 +41,16 @@ class WaylandSession(Session):
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP"):
             self.env.pop(name, None)
+        # What each desktop's session says it is; Qt chooses its window
+        # decorations by it.
+        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
+        if desktop:
+            self.env["XDG_CURRENT_DESKTOP"] = desktop
         getattr(self, "_start_" + self.compositor)()
         wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
         if self.display is not None:
             self.env["DISPLAY"] = self.display
-        if self._want_reader:
-            # Running before the window appears, as on a child's desktop.
-            from screenreader import ScreenReader
-            self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
-            self.reader.start()
-        self.app = self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.PIPE, text=True)
+        self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
         if self.compositor == "weston":
             # Headless weston has no keyboard, so nothing takes the focus:
@@ -59,21 +58,24 @@ class WaylandSession(Session):
             wait_for(self._drawn, "the window to be drawn", timeout=30)
         else:
             wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
+        if self._want_reader:
+            # Once the window has the keyboard: leaving GNOME Shell's
+            # overview takes a key, which Orca 48 would echo instead of
+            # telling the window. Orca tells the focus as it starts.
+            from screenreader import ScreenReader
+            self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
+            self.reader.start()
 
     def _out_of_overview(self):
         """GNOME Shell opens on the overview, which takes the keys until
-        Escape; the first key sent may be lost, and a change of scale may
-        bring it back: Escape until the window has the keyboard (Escape in
-        the window does nothing)."""
+        Escape, and gives the window the keyboard as it closes; the first
+        key sent may be lost: Escape until the window has the keyboard
+        (Escape in the window does nothing)."""
         if self.focused() == "Button1":
             return True
         self.key("Escape")
         time.sleep(0.5)
         return self.focused() == "Button1"
-
-    def _drawn(self):
-        w, h, _, _ = window_box(self.device_shot("drawn"))
-        return 800 * self.scale <= w < self.size[0] * self.scale
 
     # -- compositors ----------------------------------------------------------
     def _start_weston(self):
@@ -94,11 +96,23 @@ class WaylandSession(Session):
                                     capture_output=True, text=True, check=True).stdout.split()
         self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system_bus[0]
         self.system_bus_pid = int(system_bus[1])
+        # The program's desktop entry, as installed: the shell names the
+        # window by it.
+        applications = os.path.join(self.work, "data", "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "hu.kelmaro.Kelmaro.desktop"), "w") as entry:
+            entry.write(f"[Desktop Entry]\nType=Application\nName=Kelmaro\nExec={self.kelmaro}\n")
+        self.env["XDG_DATA_DIRS"] = os.path.join(self.work, "data") + ":/usr/local/share:/usr/share"
         w, h = self.size
         # The virtual monitor's size is in device pixels. XWayland, as a
         # GNOME session has it, only where Orca is to run: it opens the X
         # display at start.
         x11 = [] if self._want_reader else ["--no-x11"]
+        # GNOME Shell 48 makes its X display's socket there, but not the
+        # folder, as an X server does.
+        if x11 == [] and not os.path.isdir(X11_SOCKETS):
+            os.makedirs(X11_SOCKETS)
+            os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", *x11, "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
@@ -208,11 +222,15 @@ class WaylandSession(Session):
         remote desktop moves it by steps (a move to a place needs a screen
         stream), from the bottom-right corner, where a large step stops it
         (the top-left one would open the overview)."""
-        check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
         x, y, w, h = self.rect(name)  # within the client area: Wayland tells no more
+        self.click_at(x + (w // 2 if dx is None else dx), y + (h // 2 if dy is None else dy))
+
+    def click_at(self, x, y):
+        """A click at a point of the client area."""
+        check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
         left, top = self.client_origin()
         rd = "org.gnome.Mutter.RemoteDesktop.Session"
-        target = (left + x + (w // 2 if dx is None else dx), top + y + (h // 2 if dy is None else dy))
+        target = (left + x, top + y)
         corner = (self.size[0] - 1, self.size[1] - 1)
         for step in ((100000.0, 100000.0), (float(target[0] - corner[0]), float(target[1] - corner[1]))):
             self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerMotionRelative",
@@ -267,10 +285,6 @@ class WaylandSession(Session):
     def screenshot(self, name):
         return self.device_shot(name)
 
-    def stderr(self):
-        """What the program wrote to its error output, once it has ended."""
-        return self.app.stderr.read() if self.app.poll() is not None else None
-
 
 # The keys the scenarios press, as X keysyms (what mutter takes).
 KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD, "Return": 0xFF0D, "KP_Enter": 0xFF8D, "Tab": 0xFF09, "comma": 0x2C, ",": 0x2C}
@@ -294,8 +308,9 @@ def crop(path, box, out):
     return out
 
 
-def differing_pixels(a, b):
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True, text=True)
+def differing_pixels(a, b, fuzz="0%"):
+    result = subprocess.run(["compare", "-fuzz", fuzz, "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True)
     return int(float(result.stderr.split()[0]))
 
 
