@@ -280,11 +280,6 @@ def _bounding(monitors):
     return (right - left, bottom - top, left, top)
 
 
-def centred(monitors, outer_size):
-    w, h, left, top = _bounding(monitors)
-    return (left + int((w - outer_size[0]) / 2), top + int((h - outer_size[1]) / 2))
-
-
 def with_timeout(seconds, function):
     def expired(*_):
         raise Failure(f"scenario took longer than {seconds} s")

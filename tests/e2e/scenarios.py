@@ -6,13 +6,14 @@ kelmaro, drives it with real input and reads it back.
 """
 
 import os
+import re
 import subprocess
 import sys
 import time
 
 from answer_forms import typable
 from layout import places
-from harness import CONTROLS, Failure, Session, centred, check, wait_for, with_timeout
+from harness import CONTROLS, Failure, Session, check, wait_for, with_timeout
 import wayland
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
@@ -179,12 +180,12 @@ def placement(s):
     # program centres it again once it knows the frame: give that a moment.
     def settled():
         outer = s.outer_rect()
-        return outer if outer[:2] == centred(s.monitors, outer[2:]) else None
+        return outer if outer[:2] == s.expected_at else None
     try:
         outer = wait_for(settled, "the framed window to be centred", timeout=5)
     except Failure:
         outer = s.outer_rect()
-        raise Failure(f"outer rectangle at {outer[:2]}, centred would be {centred(s.monitors, outer[2:])}")
+        raise Failure(f"outer rectangle {outer[2]}x{outer[3]} at {outer[:2]}, centred it belongs at {s.expected_at}")
     if s.wm:
         check(outer != s.client_rect(), "the window manager framed the window")
     s.screenshot("placement")
@@ -619,6 +620,8 @@ def scenario_list():
                     options[key] = MONITORS[value]
                 elif key in ("dpi", "timeout", "scale"):
                     options[key] = int(value)
+                elif key == "at":
+                    options[key] = tuple(int(v) for v in value.split(","))
                 elif key in ("hinting", "reader", "compositor", "display", "session", "wayland"):
                     options[key] = value or True
                 else:
@@ -627,20 +630,40 @@ def scenario_list():
     return scenarios
 
 
+def not_here(options):
+    """Why a scenario cannot be played on this machine, or None."""
+    if options.get("compositor") == "gnome" and options.get("reader"):
+        # "43.1" (Orca 43), "Orca version 48.1, AT-SPI2 version: 2.56.2" (Orca 48)
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+        version = re.search(r"(\d+)\.\d+", said)
+        if version and int(version[1]) >= 48:
+            # Seen in three runs of four on Debian 13: Orca 48 stops, in the
+            # middle of an event from the program, at the first exercise.
+            return ("Orca 48 on headless GNOME Shell 48 stops answering at the first exercise "
+                    "(its debug log ends mid-event); the walk runs on Debian 12's GNOME Shell 43 and Orca 43")
+    return None
+
+
 def main():
     kelmaro, shots, name = sys.argv[1:4]
     scenario, options = scenario_list()[name]
+    reason = not_here(options)
+    if reason:
+        print(f"SKIP {name}: {reason}")
+        return 77
 
     def run():
         if options.pop("session", None) == "none":
             return scenario(kelmaro)
         wayland_env = options.pop("wayland", None)
+        expected_at = options.pop("at", None)
         if "compositor" in options:
             opened = wayland.WaylandSession(kelmaro, shots, **options)
         else:
             opened = Session(kelmaro, shots, **options)
         if wayland_env:
             opened.extra_env = {"WAYLAND_DISPLAY": wayland_env, "XDG_SESSION_TYPE": "wayland"}
+        opened.expected_at = expected_at
         with opened as session:
             try:
                 scenario(session)
