@@ -66,6 +66,10 @@ class WaylandSession(Session):
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
 
+    def _drawn(self):
+        w, h, _, _ = window_box(self.device_shot("drawn"))
+        return 800 * self.scale <= w < self.size[0] * self.scale
+
     def _out_of_overview(self):
         """GNOME Shell opens on the overview, which takes the keys until
         Escape, and gives the window the keyboard as it closes; the first
