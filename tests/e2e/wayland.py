@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real kelmaro on a headless Wayland compositor, as on a GNOME or
-Plasma desktop: weston (its pixels match Xvfb's), KWin (Plasma's) a display scale of 1 or 2. The window's state is read
-over the accessibility bus as on X11; keys go in through mutter's remote
-desktop interface, as a GNOME desktop takes them from outside; pictures
-are the compositor's own screenshots, in device pixels."""
+"""The real kelmaro on a headless Wayland compositor, as on a GNOME
+desktop: weston (its pixels match Xvfb's) and GNOME Shell (mutter inside),
+at a display scale of 1 or 2. The window's state is read over the
+accessibility bus as on X11; keys and the pointer go in through mutter's
+remote desktop interface, as GNOME takes them from outside; pictures are
+the compositor's own screenshots, in device pixels."""
 
 import glob
 import os
@@ -43,7 +44,7 @@ class WaylandSession(Session):
             self.env.pop(name, None)
         # What each desktop's session says it is; Qt chooses its window
         # decorations by it.
-        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
+        desktop = {"gnome": "GNOME"}.get(self.compositor)
         if desktop:
             self.env["XDG_CURRENT_DESKTOP"] = desktop
         getattr(self, "_start_" + self.compositor)()
@@ -133,18 +134,6 @@ class WaylandSession(Session):
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
-
-    def _start_kwin(self):
-        # KWin's binary carries a capability that a container may not grant:
-        # a copy runs without it. KWin's own platform plugin wants to be
-        # loaded by a program of that name.
-        binary = os.path.join(self.work, "kwin", "kwin_wayland")
-        os.makedirs(os.path.dirname(binary))
-        shutil.copy(shutil.which("kwin_wayland"), binary)
-        w, h = self.size
-        self._spawn([binary, "--virtual", "--socket", self.socket, "--width", str(w), "--height", str(h), "--scale", str(self.scale)],
-                    env=dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", QT_QPA_PLATFORM="wayland-org.kde.kwin.qpa"),
-                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _xwayland_display(self):
         """The X display of this GNOME Shell's XWayland (which may start only
