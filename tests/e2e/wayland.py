@@ -109,17 +109,17 @@ class WaylandSession(Session):
             entry.write(f"[Desktop Entry]\nType=Application\nName=Kelmaro\nExec={self.kelmaro}\n")
         self.env["XDG_DATA_DIRS"] = os.path.join(self.work, "data") + ":/usr/local/share:/usr/share"
         w, h = self.size
-        # The virtual monitor's size is in device pixels. XWayland, as a
-        # GNOME session has it, only where Orca is to run: it opens the X
-        # display at start.
-        x11 = [] if self._want_reader else ["--no-x11"]
+        # The virtual monitor's size is in device pixels. With XWayland and
+        # DISPLAY set, as in a GNOME session: a program that took DISPLAY
+        # for its window system would show there, half its size at 200 %;
+        # and Orca opens the X display at start.
         # GNOME Shell 48 makes its X display's socket there, but not the
         # folder, as an X server does.
-        if x11 == [] and not os.path.isdir(X11_SOCKETS):
+        if not os.path.isdir(X11_SOCKETS):
             os.makedirs(X11_SOCKETS)
             os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
-        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", *x11, "--virtual-monitor",
+        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
@@ -129,8 +129,7 @@ class WaylandSession(Session):
         if self.scale != 1:
             self._mutter_scale()
         self._remote_desktop()
-        if self._want_reader:
-            self.env["DISPLAY"] = wait_for(self._xwayland_display, "GNOME Shell's XWayland", 60)
+        self.env["DISPLAY"] = wait_for(self._xwayland_display, "GNOME Shell's XWayland", 60)
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
