@@ -178,14 +178,24 @@ def clicks_do_nothing(s):
 def placement(s):
     # A window manager frames the window a little after it appears, and the
     # program centres it again once it knows the frame: give that a moment.
+    def belongs(outer):
+        if s.expected_at:
+            return s.expected_at
+        # Framed by openbox: the bounding box of the monitors, the outer
+        # size as openbox made it, each half truncated.
+        left, top = min(m[2] for m in s.monitors), min(m[3] for m in s.monitors)
+        width = max(m[0] + m[2] for m in s.monitors) - left
+        height = max(m[1] + m[3] for m in s.monitors) - top
+        return (left + (width - outer[2]) // 2, top + (height - outer[3]) // 2)
+
     def settled():
         outer = s.outer_rect()
-        return outer if outer[:2] == s.expected_at else None
+        return outer if outer[:2] == belongs(outer) else None
     try:
         outer = wait_for(settled, "the framed window to be centred", timeout=5)
     except Failure:
         outer = s.outer_rect()
-        raise Failure(f"outer rectangle {outer[2]}x{outer[3]} at {outer[:2]}, centred it belongs at {s.expected_at}")
+        raise Failure(f"outer rectangle {outer[2]}x{outer[3]} at {outer[:2]}, centred it belongs at {belongs(outer)}")
     if s.wm:
         check(outer != s.client_rect(), "the window manager framed the window")
     s.screenshot("placement")
