@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""End-to-end scenarios: each starts its own X server, runs the built
-kelmaro, drives it with real input and reads it back.
+"""End-to-end scenarios: each starts its own X server or Wayland
+compositor, runs the built kelmaro, drives it with real input and reads it
+back.
 
     scenarios.py KELMARO SHOTS_DIR SCENARIO
 """
