@@ -61,7 +61,12 @@ class ScreenReader:
                                 stderr=errors)
         # Orca says it is on once it has connected to speech and the bus.
         # Orca 48 on a busy machine has taken more than 30 s to start.
-        wait_for(lambda: self.heard(), "Orca to speak", timeout=90)
+        try:
+            wait_for(lambda: self.heard(), "Orca to speak", timeout=90)
+        except Failure:
+            with open(self.errors_log, errors="replace") as errors:
+                said = errors.read().strip().splitlines()[-3:]
+            raise Failure(f"Orca did not speak within 90 s; the last it wrote: {said}")
 
     def _write_prefs(self, folder):
         """Orca's defaults (braille on, uncontracted), or Hungarian grade-1
