@@ -96,11 +96,11 @@ class WaylandSession(Session):
     def _start_gnome(self):
         # GNOME Shell (mutter inside) as a GNOME session runs it; it asks the
         # system bus for the login manager: one of the session's own.
-        system_bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-pid", "--print-address",
-                                     "--address=unix:path=" + os.path.join(self.work, "system_bus")],
-                                    capture_output=True, text=True, check=True).stdout.split()
-        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system_bus[0]
-        self.system_bus_pid = int(system_bus[1])
+        system_bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address",
+                                  "--address=unix:path=" + os.path.join(self.work, "system_bus")],
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.env["DBUS_SYSTEM_BUS_ADDRESS"] = system_bus.stdout.readline().strip()
+        check(self.env["DBUS_SYSTEM_BUS_ADDRESS"], "the system bus did not start")
         # The program's desktop entry, as installed: the shell names the
         # window by it.
         applications = os.path.join(self.work, "data", "applications")
@@ -267,12 +267,6 @@ class WaylandSession(Session):
         (made,) = os.listdir(folder)
         shutil.move(os.path.join(folder, made), path)
         return path
-
-    def stop(self):
-        super().stop()
-        if getattr(self, "system_bus_pid", None):
-            os.kill(self.system_bus_pid, 15)
-            self.system_bus_pid = None
 
     def screenshot(self, name):
         return self.device_shot(name)
