@@ -258,7 +258,7 @@ class Session:
     def screenshot(self, name):
         os.makedirs(self.shots, exist_ok=True)
         path = os.path.join(self.shots, name + ".png")
-        self.x("import", "-window", "root", "-crop", "%dx%d+%d+%d" % _bounding(self.monitors), path)
+        self.x("import", "-window", "root", "-crop", "%dx%d+%d+%d" % bounding(self.monitors), path)
         return path
 
 
@@ -272,7 +272,7 @@ def _xwininfo_rect(info):
     return (values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"])
 
 
-def _bounding(monitors):
+def bounding(monitors):
     left = min(x for w, h, x, y in monitors)
     top = min(y for w, h, x, y in monitors)
     right = max(x + w for w, h, x, y in monitors)

@@ -14,7 +14,7 @@ import time
 
 from answer_forms import typable
 from layout import places
-from harness import CONTROLS, Failure, Session, check, wait_for, with_timeout
+from harness import CONTROLS, Failure, Session, bounding, check, wait_for, with_timeout
 import wayland
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
@@ -184,9 +184,7 @@ def placement(s):
             return s.expected_at
         # Framed by openbox: the bounding box of the monitors, the outer
         # size as openbox made it, each half truncated.
-        left, top = min(m[2] for m in s.monitors), min(m[3] for m in s.monitors)
-        width = max(m[0] + m[2] for m in s.monitors) - left
-        height = max(m[1] + m[3] for m in s.monitors) - top
+        width, height, left, top = bounding(s.monitors)
         return (left + (width - outer[2]) // 2, top + (height - outer[3]) // 2)
 
     def settled():

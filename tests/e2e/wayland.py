@@ -171,9 +171,10 @@ class WaylandSession(Session):
         display = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                    "org.gnome.Mutter.DisplayConfig")
         serial, monitors, _, _ = self._call(*display, "GetCurrentState")
-        spec, modes, _ = monitors[0]
+        # A monitor is (connector, vendor, product, serial), its modes, its properties.
+        (connector, _, _, _), modes, _ = monitors[0]
         mode = next(m[0] for m in modes if m[6].get("is-current"))
-        config = [(0, 0, float(self.scale), 0, True, [(spec[0], mode, {})])]
+        config = [(0, 0, float(self.scale), 0, True, [(connector, mode, {})])]
         self._call(*display, "ApplyMonitorsConfig",
                    GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, config, {})))
 
