@@ -5,9 +5,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #if KELMARO_HELP_FROM_WIDGET_FACTORY
 #include <QtWidgets/private/qaccessiblewidgetfactory_p.h>
@@ -69,6 +71,7 @@ class CheckResult : public QObject
 public:
     using QObject::QObject;
     QString text;
+    QList<QPointer<QWidget>> shownIn;
     bool focused = false;
 };
 
@@ -150,7 +153,23 @@ public:
         state.focusable = true;
         // Focused while the window holds the keyboard focus it took at the check.
         state.focused = result_->focused && form() && form()->hasFocus();
+        // It draws nothing: a review of the screen, which reads the
+        // controls that show the result, passes it by even while it stands
+        // where they are.
+        state.offscreen = true;
         return state;
+    }
+    QRect rect() const override
+    {
+        // Where the result shows while it has the focus, so that a
+        // magnifier following the focus brings verdict, solution and face
+        // into view; elsewhere out of the pointer's way.
+        QRect shown;
+        if (state().focused)
+            for (const QPointer<QWidget> &widget : result_->shownIn)
+                if (widget && widget->isVisible())
+                    shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        return shown.isEmpty() ? OffScreenInterface::rect() : shown;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -189,6 +208,25 @@ public:
         if (part >= 0)
             return QAccessibleWidget::childCount() + int(part);
         return QAccessibleWidget::indexOfChild(child);
+    }
+
+    // Where Qt draws the window's frame itself (on Wayland), the desktop
+    // counts it as part of the window, and a magnifier places the controls
+    // from the frame's corner: the window's rectangle is the frame's.
+    QRect rect() const override
+    {
+        const QRect client = QAccessibleWidget::rect();
+        const QWindow *window = widget()->windowHandle();
+        if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            return client;
+        return client.marginsAdded(window->frameMargins());
+    }
+
+    // The parts that are no widgets are never under the pointer.
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *hit = QAccessibleWidget::childAt(x, y);
+        return hit && parts_.contains(hit->object()) ? nullptr : hit;
     }
 
     QString text(QAccessible::Text t) const override
@@ -353,7 +391,7 @@ void setLesson(QWidget *control, const QString &lesson)
     control->setAccessibleName(spoken::withLesson(name, lesson));
 }
 
-void setResult(QWidget *form, const QString &result)
+void setResult(QWidget *form, const QString &result, const QList<QWidget *> &shownIn)
 {
     if (!namesCarryLesson) {
         form->setAccessibleDescription(result);
@@ -361,6 +399,9 @@ void setResult(QWidget *form, const QString &result)
     }
     auto *part = partOf<CheckResult>(form);
     part->text = result;
+    part->shownIn.clear();
+    for (QWidget *widget : shownIn)
+        part->shownIn.append(widget);
     part->focused = false;
     if (QAccessible::isActive()) {
         QAccessibleEvent event(part, QAccessible::NameChanged);

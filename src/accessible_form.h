@@ -55,8 +55,10 @@ void setLesson(QWidget *control, const QString &lesson);
 // before. Under Orca, which brailles a window's name alone, it is the name
 // of an object of the window that draws nothing: call resultTakesFocus()
 // once the window has the focus, and the screen reader moves there,
-// speaks it and shows it on the braille display.
-void setResult(QWidget *form, const QString &result);
+// speaks it and shows it on the braille display. While it has the focus
+// it stands where `shownIn` show the result (those of them visible), so
+// that a magnifier following the focus shows them.
+void setResult(QWidget *form, const QString &result, const QList<QWidget *> &shownIn = {});
 void resultTakesFocus(QWidget *form);
 
 } // namespace accessible

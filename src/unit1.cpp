@@ -162,7 +162,7 @@ void TForm1::Button2Click(QObject *)
         = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(), Label3->text(),
                                expected, Label9->text());
     accessible::setLesson(Edit1, summary);
-    accessible::setResult(this, summary);
+    accessible::setResult(this, summary, {Label5, Label15, good ? Image1 : Image2});
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);

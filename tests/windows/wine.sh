@@ -16,7 +16,7 @@ on_display() {
 
 # The 64-bit loader of Debian's wine64, into LOADER.
 wine_find_loader() {
-  LOADER=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n1)
+  LOADER=$(dpkg -L wine64 2>/dev/null | grep -E '/wine64$' | head -n1 || true)
   [ -x "$LOADER" ] || { echo "no 64-bit Wine loader (apt-get install wine64)" >&2; return 1; }
   export LOADER
 }
