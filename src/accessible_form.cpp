@@ -169,7 +169,16 @@ public:
             for (const QPointer<QWidget> &widget : result_->shownIn)
                 if (widget && widget->isVisible())
                     shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-        return shown.isEmpty() ? OffScreenInterface::rect() : shown;
+        if (shown.isEmpty())
+            return OffScreenInterface::rect();
+        // Where Qt draws the window's frame itself (on Wayland), the
+        // desktop's magnifier counts the place within the window from the
+        // frame's corner, not the client area's as Qt tells it: it would aim
+        // a title bar too high. Nothing else reads this place.
+        const QWindow *window = form() ? form()->windowHandle() : nullptr;
+        if (window && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+            shown.translate(window->frameMargins().left(), window->frameMargins().top());
+        return shown;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -208,18 +217,6 @@ public:
         if (part >= 0)
             return QAccessibleWidget::childCount() + int(part);
         return QAccessibleWidget::indexOfChild(child);
-    }
-
-    // Where Qt draws the window's frame itself (on Wayland), the desktop
-    // counts it as part of the window, and a magnifier places the controls
-    // from the frame's corner: the window's rectangle is the frame's.
-    QRect rect() const override
-    {
-        const QRect client = QAccessibleWidget::rect();
-        const QWindow *window = widget()->windowHandle();
-        if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            return client;
-        return client.marginsAdded(window->frameMargins());
     }
 
     // The parts that are no widgets are never under the pointer.

@@ -584,6 +584,40 @@ def wayland_scaled(s):
     check(rmse < 0.06, f"halved, the window differs from X11's by {rmse:.3f} (RMSE): not the same layout")
 
 
+def magnifier_on_result(s):
+    """GNOME Shell's magnifier, following the focus at 2 and 3 times, with
+    the view centred on it and moved in proportion: after a check the view
+    shows the verdict, the solution and the face together, and in the
+    centred view they are in the middle."""
+    left, top = s.client_origin()  # found before the magnifier draws over the desktop
+    score = Score()
+    for number, (factor, tracking) in enumerate(((2, "centred"), (3, "centred"), (2, "proportional"),
+                                                 (3, "proportional"))):
+        s.zoom(factor, tracking)
+        exercise = new_exercise(s, score, "keyboard")
+        quotient = exercise[0] // exercise[1]
+        good = number % 2 == 0
+        answer_and_check(s, score, exercise, str(quotient if good else quotient + 1), "keyboard")
+        # The box around them, on the desktop.
+        w, h, x, y = bounding([(rw, rh, rx, ry) for rx, ry, rw, rh in
+                               (s.rect(name) for name in ("Label5", "Label15", "Image1" if good else "Image2"))])
+        x, y = x + left, y + top
+
+        def in_view():
+            vx, vy, vw, vh = s.view()
+            inside = vx <= x and vy <= y and x + w <= vx + vw and y + h <= vy + vh
+            middle = abs(vx + vw / 2 - (x + w / 2)) <= 1 and abs(vy + vh / 2 - (y + h / 2)) <= 1
+            return inside and (middle or tracking != "centred")
+        try:
+            wait_for(in_view, "the view to show the result", 5)
+        except Failure:
+            raise Failure(f"x{factor} {tracking}: the view shows {s.view()} of the desktop, the result is at "
+                          f"{(x, y, w, h)}") from None
+        print(f"x{factor} {tracking}: the result at {(x, y, w, h)}, in the view {s.view()}")
+        s.key("Tab")
+        wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
+
+
 def wayland_broken_x(s):
     """DISPLAY names an X server that is not there: the window shows on Wayland."""
     check(s.text("Button1").startswith("Kezdés!"), "the window is not the lesson's")

@@ -30,9 +30,11 @@ class WaylandSession(Session):
     display: what DISPLAY says (None: unset), to show that a broken X
     display beside a working Wayland one does not matter."""
 
-    def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False):
+    def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False,
+                 magnifier=False):
         super().__init__(kelmaro, shots, reader=reader)
         self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
+        self.magnifier = magnifier
         self.socket = "kelmaro-wl"
 
     def _start(self):
@@ -119,9 +121,10 @@ class WaylandSession(Session):
             os.makedirs(X11_SOCKETS)
             os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
+        shell_env = self._magnifier_view() if self.magnifier else self.env
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
-                                  f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket], env=self.env,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
+                                 env=shell_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         for name in ("org.gnome.Shell.Screenshot", "org.gnome.Mutter.DisplayConfig",
                      "org.gnome.Mutter.RemoteDesktop"):
@@ -133,6 +136,58 @@ class WaylandSession(Session):
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
+
+    def _magnifier_view(self):
+        """The test's extension (magnifier_view.js) installed and enabled
+        for this shell alone, in the format of its version; the shell's
+        environment, with its settings in a file of the session's own."""
+        said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout
+        major = int(said.split()[-1].split(".")[0])
+        uuid = "magnifier-view@kelmaro.hu"
+        folder = os.path.join(self.work, "data", "gnome-shell", "extensions", uuid)
+        os.makedirs(folder)
+        with open(os.path.join(folder, "metadata.json"), "w") as metadata:
+            metadata.write(f'{{"uuid": "{uuid}", "name": "Magnifier view", "description": "For the tests", '
+                           f'"shell-version": ["{major}"]}}\n')
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "magnifier_view.js")) as body:
+            code = body.read()
+        if major >= 45:  # modules
+            code = ("import Gio from 'gi://Gio';\n"
+                    "import * as Main from 'resource:///org/gnome/shell/ui/main.js';\n"
+                    "import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n" + code
+                    + "export default class MagnifierView extends Extension {\n"
+                    "    enable() { exportView(); }\n    disable() { unexportView(); }\n}\n")
+        else:
+            code = ("const {Gio} = imports.gi;\nconst Main = imports.ui.main;\n" + code
+                    + "function init() {}\nfunction enable() { exportView(); }\nfunction disable() { unexportView(); }\n")
+        with open(os.path.join(folder, "extension.js"), "w") as extension:
+            extension.write(code)
+        config = os.path.join(self.work, "shell-config")
+        os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+        with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
+            keyfile.write(f"[org/gnome/shell]\nenabled-extensions=['{uuid}']\n")
+        return dict(self.env, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=config)
+
+    def zoom(self, factor, tracking):
+        """The magnifier on, FACTOR times, following the focus: "centred" or
+        "proportional"."""
+        args = GLib.Variant("(du)", (float(factor), {"centred": 1, "proportional": 2}[tracking]))
+
+        def zoomed():
+            try:
+                self._call("org.gnome.Shell", "/hu/kelmaro/Test/MagnifierView", "hu.kelmaro.Test.MagnifierView",
+                           "Zoom", args)
+                return True
+            except GLib.Error:  # the shell has not enabled the extension yet
+                return False
+        wait_for(zoomed, "GNOME Shell to enable the test's magnifier extension", 30)
+
+    def view(self):
+        """The desktop's rectangle the magnified view shows, (x, y, w, h) in
+        its logical pixels (the shell tells device pixels)."""
+        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/MagnifierView",
+                             "hu.kelmaro.Test.MagnifierView", "View")
+        return tuple(v / self.scale for v in xywh)
 
     def _xwayland_display(self):
         """The X display of this GNOME Shell's XWayland (which may start only

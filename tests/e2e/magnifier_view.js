@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A GNOME Shell extension for the tests: it turns the shell's magnifier on
+// and tells which part of the desktop the magnified view shows, over the
+// session bus. wayland.py puts the import lines of the running shell's
+// extension format before this and its entry points after.
+
+const MAGNIFIER_VIEW = `<node>
+  <interface name="hu.kelmaro.Test.MagnifierView">
+    <method name="Zoom">
+      <arg type="d" name="factor" direction="in"/>
+      <arg type="u" name="focusTracking" direction="in"/>
+    </method>
+    <method name="View">
+      <arg type="ad" name="xywh" direction="out"/>
+    </method>
+  </interface>
+</node>`;
+
+const magnifierView = {
+    // focusTracking as GNOME numbers it: 1 centred, 2 proportional. The
+    // pointer does not move the view: the tests follow the keyboard.
+    Zoom(factor, focusTracking) {
+        const region = Main.magnifier.getZoomRegions()[0];
+        region.setMouseTrackingMode(0);
+        region.setFocusTrackingMode(focusTracking);
+        region.setMagFactor(factor, factor);
+        Main.magnifier.setActive(true);
+    },
+    // The desktop's rectangle in the view, in its own pixels.
+    View() {
+        return Main.magnifier.getZoomRegions()[0].getROI();
+    },
+};
+
+let exportedView = null;
+
+function exportView() {
+    exportedView = Gio.DBusExportedObject.wrapJSObject(MAGNIFIER_VIEW, magnifierView);
+    exportedView.export(Gio.DBus.session, '/hu/kelmaro/Test/MagnifierView');
+}
+
+function unexportView() {
+    exportedView?.unexport();
+    exportedView = null;
+}
