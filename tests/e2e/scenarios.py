@@ -440,6 +440,11 @@ def review(s, reader, told, typed, solution, good):
     check(any(t.endswith(solution) and t != exercise_line for t in lines),
           f"the red solution line is not read as {solution!r}: {lines}")
     check(sum(FACES[good] in t for t in lines) == 1, f"the face {FACES[good]!r} not heard once: {lines}")
+    # The result that has the focus stands where the verdict is, but draws
+    # nothing: the window is read with the verdict's label alone.
+    window = lines[lines.index(exercise_line):]
+    verdict = GOOD if good else WRONG
+    check(sum(t.count(verdict) for t in window) == 1, f"the verdict not read once in the window: {window}")
     check(not any(FACES[not good] in t for t in lines), f"the hidden face heard: {lines}")
     check(not any("kettőspont" in t and "száma" not in t and "Értékelés" not in t for t in lines),
           f"a colon read out outside the captions: {lines}")
