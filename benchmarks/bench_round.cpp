@@ -17,9 +17,9 @@ std::uint32_t tick = 1;
 void oneRound(TForm1 &form)
 {
     ++tick;
-    form.Button1->click();
-    form.Edit1->setText(QStringLiteral("7"));
-    form.Button2->click();
+    form.startButton()->click();
+    form.answerBox()->setText(QStringLiteral("7"));
+    form.checkButton()->click();
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "unit1.h"
+#include "ui_unit1.h"
 
 #include "accessible_form.h"
 #include "answer.h"
@@ -49,58 +50,131 @@ void setLabel(QLabel *label, const QString &text)
 }
 } // namespace
 
-TForm1::TForm1(TickSource tick, QWidget *parent) : QWidget(parent), tick_(std::move(tick))
+TForm1::TForm1(TickSource tick, QWidget *parent)
+    : QWidget(parent), ui(new Ui::TForm1), tick_(std::move(tick))
 {
     // The labels are made below, and read only once a screen reader asks.
     accessible::attach(this, [this] {
-        return spoken::score({{Label10->text(), Label6->text()},
-                              {Label11->text(), Label7->text()},
-                              {Label12->text(), Label8->text()},
-                              {Label13->text(), Label9->text()}});
+        return spoken::score({{ui->Label10->text(), ui->Label6->text()},
+                              {ui->Label11->text(), ui->Label7->text()},
+                              {ui->Label12->text(), ui->Label8->text()},
+                              {ui->Label13->text(), ui->Label9->text()}});
     });
-    setupUi(this);
-    accessible::setLessonControls(this, {Edit1, Button1});
+    ui->setupUi(this);
+    accessible::setLessonControls(this, {ui->Edit1, ui->Button1});
     // Ready pixels: no image decoder is started for the icon.
     setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
-    for (QWidget *big : std::initializer_list<QWidget *>{Label1, Label2, Label3, Label4, Edit1})
+    for (QWidget *big : std::initializer_list<QWidget *>{ui->Label1, ui->Label2, ui->Label3,
+                                                         ui->Label4, ui->Edit1})
         setPixelFont(big, 100);
-    setPixelFont(Label5, 16);
-    setPixelFont(Label15, 24);
-    setTextColour(Label15, QColor(255, 0, 0));
-    setPixelFont(Label14, 13, QStringLiteral("Cambria"));
-    setTextColour(Label14, QColor(192, 192, 192));
+    setPixelFont(ui->Label5, 16);
+    setPixelFont(ui->Label15, 24);
+    setTextColour(ui->Label15, QColor(255, 0, 0));
+    setPixelFont(ui->Label14, 13, QStringLiteral("Cambria"));
+    setTextColour(ui->Label14, QColor(192, 192, 192));
 
     // The empty ones keep their stored size: measuring them would load
     // their fonts before the first frame, which does not show them.
-    for (QLabel *label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9,
-                          Label10, Label11, Label12, Label13, Label14, Label15})
+    for (QLabel *label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4, ui->Label5, ui->Label6,
+                          ui->Label7, ui->Label8, ui->Label9, ui->Label10, ui->Label11, ui->Label12,
+                          ui->Label13, ui->Label14, ui->Label15})
         if (!label->text().isEmpty())
             label->adjustSize();
     // The answer box is one line of its font high, plus the border.
-    Edit1->resize(Edit1->width(), Edit1->fontMetrics().height() + 8);
+    ui->Edit1->resize(ui->Edit1->width(), ui->Edit1->fontMetrics().height() + 8);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
-    Label2->installEventFilter(this);
+    connect(ui->Button1, &QPushButton::clicked, this, [this] { Button1Click(ui->Button1); });
+    connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(ui->Button2); });
+    ui->Label2->installEventFilter(this);
     new Centring(this);
 
     // Told with the start button, the first thing a screen reader meets.
-    accessible::setLesson(Button1, spoken::startHelp());
-    Button1->setFocus();
+    accessible::setLesson(ui->Button1, spoken::startHelp());
+    ui->Button1->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    delete ui;
+}
+
+QPushButton *TForm1::startButton() const
+{
+    return ui->Button1;
+}
+
+QPushButton *TForm1::checkButton() const
+{
+    return ui->Button2;
+}
+
+QLineEdit *TForm1::answerBox() const
+{
+    return ui->Edit1;
+}
+
+QLabel *TForm1::dividend() const
+{
+    return ui->Label1;
+}
+
+QLabel *TForm1::divisor() const
+{
+    return ui->Label3;
+}
+
+QLabel *TForm1::verdict() const
+{
+    return ui->Label5;
+}
+
+QLabel *TForm1::solution() const
+{
+    return ui->Label15;
+}
+
+QLabel *TForm1::attempts() const
+{
+    return ui->Label6;
+}
+
+QLabel *TForm1::goodCount() const
+{
+    return ui->Label7;
+}
+
+QLabel *TForm1::wrongCount() const
+{
+    return ui->Label8;
+}
+
+QLabel *TForm1::rating() const
+{
+    return ui->Label9;
+}
+
+QLabel *TForm1::goodFace() const
+{
+    return ui->Image1;
+}
+
+QLabel *TForm1::wrongFace() const
+{
+    return ui->Image2;
 }
 
 void TForm1::Button1Click(QObject *)
 {
-    Button1->setText(QStringLiteral("Új számok!"));
+    ui->Button1->setText(QStringLiteral("Új számok!"));
 
     ++PROB;
-    setLabel(Label6, QString::number(PROB));
+    setLabel(ui->Label6, QString::number(PROB));
     accessible::scoreChanged(this);
 
     exercises::Generator generator(tick_());
     const exercises::Exercise exercise = exercises::draw(generator);
-    setLabel(Label1, QString::number(exercise.dividend));
-    setLabel(Label3, QString::number(exercise.divisor));
+    setLabel(ui->Label1, QString::number(exercise.dividend));
+    setLabel(ui->Label3, QString::number(exercise.divisor));
 
     // A screen reader tells the answer box's lesson when the box takes the
     // focus, so the exercise is heard, and read in braille, with it. Focus moves before this
@@ -108,49 +182,51 @@ void TForm1::Button1Click(QObject *)
     // the box is emptied: emptying it first moves its caret, which screen
     // readers take for the focus arriving, and the real focus change is
     // then not told.
-    accessible::setLesson(Edit1, spoken::exercise(Label1->text(), Label3->text()));
-    Edit1->setFocus();
-    Edit1->clear();
+    accessible::setLesson(ui->Edit1, spoken::exercise(ui->Label1->text(), ui->Label3->text()));
+    ui->Edit1->setFocus();
+    ui->Edit1->clear();
     // The last verdict goes with its exercise; the start help has been told.
     accessible::setResult(this, QString());
-    accessible::setLesson(Button1, QString());
+    accessible::setLesson(ui->Button1, QString());
 
-    setLabel(Label5, QString());
-    setLabel(Label15, QString());
-    Label15->setAccessibleName(QString());
+    setLabel(ui->Label5, QString());
+    setLabel(ui->Label15, QString());
+    ui->Label15->setAccessibleName(QString());
 
-    Button1->setEnabled(false);
-    Button2->setEnabled(true);
+    ui->Button1->setEnabled(false);
+    ui->Button2->setEnabled(true);
 
-    Image1->hide();
-    Image2->hide();
+    ui->Image1->hide();
+    ui->Image2->hide();
 }
 
 void TForm1::Button2Click(QObject *)
 {
-    const QString expected = answer::expected(Label1->text(), Label3->text());
-    setLabel(Label15, answer::solutionLine(Label1->text(), Label3->text(), expected));
+    const QString expected = answer::expected(ui->Label1->text(), ui->Label3->text());
+    setLabel(ui->Label15, answer::solutionLine(ui->Label1->text(), ui->Label3->text(), expected));
     // Read with words, as the exercise is: a voice reads ":" as nothing.
-    Label15->setAccessibleName(spoken::solution(Label1->text(), Label3->text(), expected));
+    ui->Label15->setAccessibleName(
+        spoken::solution(ui->Label1->text(), ui->Label3->text(), expected));
 
     loadFaces(); // in case the check comes before the first frame's decode
-    const bool good = answer::isGood(Edit1->text(), expected);
-    setLabel(Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
+    const bool good = answer::isGood(ui->Edit1->text(), expected);
+    setLabel(ui->Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     if (good) {
         ++JO;
-        setLabel(Label7, QString::number(JO));
-        Image1->show();
-        accessible::shownAnew(Image1);
+        setLabel(ui->Label7, QString::number(JO));
+        ui->Image1->show();
+        accessible::shownAnew(ui->Image1);
     } else {
         ++ROSSZ;
-        setLabel(Label8, QString::number(ROSSZ));
-        Image2->show();
-        accessible::shownAnew(Image2);
+        setLabel(ui->Label8, QString::number(ROSSZ));
+        ui->Image2->show();
+        accessible::shownAnew(ui->Image2);
     }
 
     // The rating is worked out from what the score panel shows, not from the
     // counters: the panel is the score's record, and the two always agree.
-    setLabel(Label9, answer::ratingText(Label7->text().toInt(), Label6->text().toInt()));
+    setLabel(ui->Label9,
+             answer::ratingText(ui->Label7->text().toInt(), ui->Label6->text().toInt()));
     accessible::scoreChanged(this);
 
     // Screen readers do not read out label changes, but they do tell what
@@ -159,24 +235,24 @@ void TForm1::Button2Click(QObject *)
     // answer box tells the same from now on: the exercise it held is solved,
     // and Tab back to it hears the result again.
     const QString summary
-        = spoken::checkSummary(Label5->text(), good, Edit1->text(), Label1->text(), Label3->text(),
-                               expected, Label9->text());
-    accessible::setLesson(Edit1, summary);
-    accessible::setResult(this, summary, {Label5, Label15, good ? Image1 : Image2});
+        = spoken::checkSummary(ui->Label5->text(), good, ui->Edit1->text(), ui->Label1->text(),
+                               ui->Label3->text(), expected, ui->Label9->text());
+    accessible::setLesson(ui->Edit1, summary);
+    accessible::setResult(this, summary, {ui->Label5, ui->Label15, good ? ui->Image1 : ui->Image2});
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);
     accessible::resultTakesFocus(this);
-    Button2->setEnabled(false);
-    Button1->setEnabled(true);
+    ui->Button2->setEnabled(false);
+    ui->Button1->setEnabled(true);
 }
 
 void TForm1::loadFaces()
 {
-    if (Image1->pixmap().isNull())
-        Image1->setPixmap(QPixmap(QStringLiteral(":/art/good.png")));
-    if (Image2->pixmap().isNull())
-        Image2->setPixmap(QPixmap(QStringLiteral(":/art/wrong.png")));
+    if (ui->Image1->pixmap().isNull())
+        ui->Image1->setPixmap(QPixmap(QStringLiteral(":/art/good.png")));
+    if (ui->Image2->pixmap().isNull())
+        ui->Image2->setPixmap(QPixmap(QStringLiteral(":/art/wrong.png")));
 }
 
 // A click on the ":" comes here, through the event filter below (labels
@@ -188,9 +264,9 @@ void TForm1::Label2Click(QObject *)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched == Label2 && e->type() == QEvent::MouseButtonRelease
+    if (watched == ui->Label2 && e->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton)
-        Label2Click(Label2);
+        Label2Click(ui->Label2);
     return QWidget::eventFilter(watched, e);
 }
 

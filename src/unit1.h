@@ -31,13 +31,6 @@
 #pragma once
 
 #include "system_tick.h"
-// moc reads this header without the form's generated one: uic may or may
-// not have written it yet when moc runs beside it, and moc adds includes
-// for what it finds there, so its output, and with it the debug
-// information, would depend on which came first.
-#ifndef Q_MOC_RUN
-#include "ui_unit1.h"
-#endif
 
 #include <QWidget>
 #include <cstdint>
@@ -49,7 +42,15 @@ extern std::int32_t PROB;
 extern std::int32_t JO;
 extern std::int32_t ROSSZ;
 
-class TForm1 : public QWidget, public Ui::TForm1
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget
 {
     Q_OBJECT
 
@@ -58,25 +59,26 @@ public:
     using TickSource = std::function<std::uint32_t()>;
 
     explicit TForm1(TickSource tick = systemTick, QWidget *parent = nullptr);
+    ~TForm1() override;
 
     void Button1Click(QObject *Sender);
     void Button2Click(QObject *Sender);
     void Label2Click(QObject *Sender);
 
     // The controls by what they are for, the legend above as names.
-    QPushButton *startButton() const { return Button1; }
-    QPushButton *checkButton() const { return Button2; }
-    QLineEdit *answerBox() const { return Edit1; }
-    QLabel *dividend() const { return Label1; }
-    QLabel *divisor() const { return Label3; }
-    QLabel *verdict() const { return Label5; }
-    QLabel *solution() const { return Label15; }
-    QLabel *attempts() const { return Label6; }
-    QLabel *goodCount() const { return Label7; }
-    QLabel *wrongCount() const { return Label8; }
-    QLabel *rating() const { return Label9; }
-    QLabel *goodFace() const { return Image1; }
-    QLabel *wrongFace() const { return Image2; }
+    QPushButton *startButton() const;
+    QPushButton *checkButton() const;
+    QLineEdit *answerBox() const;
+    QLabel *dividend() const;
+    QLabel *divisor() const;
+    QLabel *verdict() const;
+    QLabel *solution() const;
+    QLabel *attempts() const;
+    QLabel *goodCount() const;
+    QLabel *wrongCount() const;
+    QLabel *rating() const;
+    QLabel *goodFace() const;
+    QLabel *wrongFace() const;
 
 protected:
     bool event(QEvent *e) override;
@@ -86,6 +88,7 @@ private:
     void loadFacesAfterFirstFrame();
     void loadFaces();
 
+    Ui::TForm1 *ui;
     TickSource tick_;
     bool painted_ = false;
 };

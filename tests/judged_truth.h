@@ -6,6 +6,9 @@
 
 #include "unit1.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <cmath>
 
@@ -36,8 +39,8 @@ inline QString rating(int good, int attempts)
 // what is wrong.
 inline QString judgedMismatch(const TForm1 &f, const QString &typed, ScoreTruth &score)
 {
-    const int dividend = f.Label1->text().toInt();
-    const int divisor = f.Label3->text().toInt();
+    const int dividend = f.dividend()->text().toInt();
+    const int divisor = f.divisor()->text().toInt();
     if (divisor <= 0 || dividend % divisor != 0)
         return QStringLiteral("the exercise %1 : %2 is no whole division")
             .arg(dividend)
@@ -51,20 +54,20 @@ inline QString judgedMismatch(const TForm1 &f, const QString &typed, ScoreTruth 
         if (!holds)
             wrong << QString::fromUtf8(what);
     };
-    expect(f.Label15->text() == QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(q),
+    expect(f.solution()->text() == QStringLiteral("%1 : %2 = %3").arg(dividend).arg(divisor).arg(q),
            "solution line");
-    expect(f.Label5->text()
+    expect(f.verdict()->text()
                == (good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!")),
            "verdict");
-    expect(f.Image1->isVisible() == good && f.Image2->isVisible() == !good, "face");
+    expect(f.goodFace()->isVisible() == good && f.wrongFace()->isVisible() == !good, "face");
     expect(PROB == score.attempts && JO == score.good && ROSSZ == score.wrong, "counters");
-    expect(f.Label6->text() == QString::number(score.attempts)
-               && f.Label7->text() == QString::number(score.good)
-               && f.Label8->text() == QString::number(score.wrong),
+    expect(f.attempts()->text() == QString::number(score.attempts)
+               && f.goodCount()->text() == QString::number(score.good)
+               && f.wrongCount()->text() == QString::number(score.wrong),
            "score panel");
-    expect(f.Label9->text() == rating(score.good, score.attempts), "rating");
-    expect(f.Edit1->text() == typed, "answer box");
-    expect(f.Button1->isEnabled() && !f.Button2->isEnabled(), "buttons");
+    expect(f.rating()->text() == rating(score.good, score.attempts), "rating");
+    expect(f.answerBox()->text() == typed, "answer box");
+    expect(f.startButton()->isEnabled() && !f.checkButton()->isEnabled(), "buttons");
     return wrong.join(QStringLiteral(", "));
 }
 

@@ -150,15 +150,15 @@ void TestAccessibility::startHelp()
     // What the program is and what to press, with the first thing heard,
     // and in its name for the braille display, after the button's text.
     const QString help = QStringLiteral("Osztást gyakorolhatsz, nyomj Entert az első feladatért!");
-    QCOMPARE(descriptionOf(f.Button1), help);
-    QCOMPARE(nameOf(f.Button1), QStringLiteral("Kezdés! ") + help);
-    QCOMPARE(f.Button1->text(), QStringLiteral("Kezdés!"));
+    QCOMPARE(descriptionOf(f.startButton()), help);
+    QCOMPARE(nameOf(f.startButton()), QStringLiteral("Kezdés! ") + help);
+    QCOMPARE(f.startButton()->text(), QStringLiteral("Kezdés!"));
     w.startExercise({56, 8});
-    QVERIFY(descriptionOf(f.Button1).isEmpty());
-    QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
+    QVERIFY(descriptionOf(f.startButton()).isEmpty());
+    QCOMPARE(nameOf(f.startButton()), QStringLiteral("Új számok!"));
     w.check("7");
-    QVERIFY(descriptionOf(f.Button1).isEmpty());
-    QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
+    QVERIFY(descriptionOf(f.startButton()).isEmpty());
+    QCOMPARE(nameOf(f.startButton()), QStringLiteral("Új számok!"));
 }
 
 void TestAccessibility::scoreIsAStatusBar_data()
@@ -232,12 +232,12 @@ void TestAccessibility::shownFaceIsANewObject()
     TForm1 &f = *w.form;
     // A screen reader that met a face hidden keeps it hidden in its cache
     // however it is shown later; a face that is shown is a new object to it.
-    for (QLabel *face : {f.Image1, f.Image2}) {
+    for (QLabel *face : {f.goodFace(), f.wrongFace()}) {
         w.startExercise({56, 8});
         const QAccessible::Id before
             = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
         EventLog log;
-        w.check(face == f.Image1 ? "7" : "9");
+        w.check(face == f.goodFace() ? "7" : "9");
         const QAccessible::Id after
             = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(face));
         QVERIFY(before != after);
@@ -252,8 +252,8 @@ void TestAccessibility::shownFaceIsANewObject()
         QCOMPARE(window->child(window->indexOfChild(now)), now);
         QVERIFY(!now->state().invisible);
         QVERIFY(now->text(QAccessible::Name)
-                    .startsWith(face == f.Image1 ? QStringLiteral("Jó válasz")
-                                                 : QStringLiteral("Rossz válasz")));
+                    .startsWith(face == f.goodFace() ? QStringLiteral("Jó válasz")
+                                                     : QStringLiteral("Rossz válasz")));
     }
 }
 
@@ -262,31 +262,31 @@ void TestAccessibility::names()
     TForm1 &f = *w.form;
     w.startExercise({56, 8});
     // The exercise is read as it is shown, with a word for the ":".
-    QCOMPARE(nameOf(f.Label1), QStringLiteral("56"));
-    QCOMPARE(nameOf(f.Label2), QStringLiteral("osztva"));
-    QCOMPARE(nameOf(f.Label3), QStringLiteral("8"));
-    QCOMPARE(nameOf(f.Label4), QStringLiteral("="));
-    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz, 56 osztva 8"));
-    QCOMPARE(nameOf(f.Button1), QStringLiteral("Új számok!"));
-    QCOMPARE(nameOf(f.Button2), QStringLiteral("Ellenőrzés!"));
-    QVERIFY(nameOf(f.Image1).startsWith(QStringLiteral("Jó válasz")));
-    QVERIFY(nameOf(f.Image2).startsWith(QStringLiteral("Rossz válasz")));
+    QCOMPARE(nameOf(f.dividend()), QStringLiteral("56"));
+    QCOMPARE(nameOf(label(f, "Label2")), QStringLiteral("osztva"));
+    QCOMPARE(nameOf(f.divisor()), QStringLiteral("8"));
+    QCOMPARE(nameOf(label(f, "Label4")), QStringLiteral("="));
+    QCOMPARE(nameOf(f.answerBox()), QStringLiteral("Válasz, 56 osztva 8"));
+    QCOMPARE(nameOf(f.startButton()), QStringLiteral("Új számok!"));
+    QCOMPARE(nameOf(f.checkButton()), QStringLiteral("Ellenőrzés!"));
+    QVERIFY(nameOf(f.goodFace()).startsWith(QStringLiteral("Jó válasz")));
+    QVERIFY(nameOf(f.wrongFace()).startsWith(QStringLiteral("Rossz válasz")));
 
     w.check("7");
     // The red line is read with words too; on screen it stays as it was.
-    QCOMPARE(nameOf(f.Label15), QStringLiteral("56 osztva 8 egyenlő 7"));
-    QCOMPARE(f.Label15->text(), QStringLiteral("56 : 8 = 7"));
-    QCOMPARE(f.Label2->text(), QStringLiteral(":"));
-    QCOMPARE(nameOf(f.Label5), QStringLiteral("Jó válasz!"));
-    auto *answer = QAccessible::queryAccessibleInterface(f.Edit1)->textInterface();
+    QCOMPARE(nameOf(f.solution()), QStringLiteral("56 osztva 8 egyenlő 7"));
+    QCOMPARE(f.solution()->text(), QStringLiteral("56 : 8 = 7"));
+    QCOMPARE(label(f, "Label2")->text(), QStringLiteral(":"));
+    QCOMPARE(nameOf(f.verdict()), QStringLiteral("Jó válasz!"));
+    auto *answer = QAccessible::queryAccessibleInterface(f.answerBox())->textInterface();
     QVERIFY(answer);
     QCOMPARE(answer->text(0, answer->characterCount()), QStringLiteral("7"));
-    QVERIFY(!QAccessible::queryAccessibleInterface(f.Image1)->state().invisible);
-    QVERIFY(QAccessible::queryAccessibleInterface(f.Image2)->state().invisible);
+    QVERIFY(!QAccessible::queryAccessibleInterface(f.goodFace())->state().invisible);
+    QVERIFY(QAccessible::queryAccessibleInterface(f.wrongFace())->state().invisible);
 
     // A new exercise has no solution line, on screen or read.
     w.startExercise({81, 9});
-    QVERIFY(nameOf(f.Label15).isEmpty());
+    QVERIFY(nameOf(f.solution()).isEmpty());
 }
 
 void TestAccessibility::captionsLabelValues_data()
@@ -353,10 +353,10 @@ void TestAccessibility::lessonIsTold()
                                    .arg(rating);
 
     const QString box = QStringLiteral("Válasz, ");
-    QCOMPARE(nameOf(f.Edit1), QStringLiteral("Válasz")); // nothing asked yet
+    QCOMPARE(nameOf(f.answerBox()), QStringLiteral("Válasz")); // nothing asked yet
     w.startExercise({dividend, divisor});
-    QCOMPARE(descriptionOf(f.Edit1), exercise);
-    QCOMPARE(nameOf(f.Edit1), box + exercise);
+    QCOMPARE(descriptionOf(f.answerBox()), exercise);
+    QCOMPARE(nameOf(f.answerBox()), box + exercise);
     QVERIFY(resultOf(&f)->text(QAccessible::Name).isEmpty());
 
     w.check(typed);
@@ -372,15 +372,15 @@ void TestAccessibility::lessonIsTold()
     QVERIFY(resultOf(&f)->text(QAccessible::Help).isEmpty());
     // The box's exercise is solved: back in the box, the result is heard
     // and read again, not the exercise as if it were still asked.
-    QCOMPARE(descriptionOf(f.Edit1), afterCheck);
-    QCOMPARE(nameOf(f.Edit1), box + afterCheck);
+    QCOMPARE(descriptionOf(f.answerBox()), afterCheck);
+    QCOMPARE(nameOf(f.answerBox()), box + afterCheck);
 
     // A new exercise leaves no verdict behind.
     w.startExercise({81, 9});
     QVERIFY(resultOf(&f)->text(QAccessible::Name).isEmpty());
     QVERIFY(!resultOf(&f)->state().focused);
-    QCOMPARE(descriptionOf(f.Edit1), QStringLiteral("81 osztva 9"));
-    QCOMPARE(nameOf(f.Edit1), box + QStringLiteral("81 osztva 9"));
+    QCOMPARE(descriptionOf(f.answerBox()), QStringLiteral("81 osztva 9"));
+    QCOMPARE(nameOf(f.answerBox()), box + QStringLiteral("81 osztva 9"));
 }
 
 void TestAccessibility::toldBeforeTheFocusMoves()
@@ -392,7 +392,7 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     w.startExercise({56, 8});
     w.check("6");
     w.type("12"); // typed while the window holds the focus: it goes nowhere
-    f.Edit1->setText(QStringLiteral("6"));
+    f.answerBox()->setText(QStringLiteral("6"));
 
     // Screen readers read the name and description of the newly focused
     // object as the focus arrives, so they must be in place first; and the
@@ -401,12 +401,12 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     {
         EventLog log;
         w.startExercise({42, 7});
-        const auto named = log.first(f.Edit1, {QAccessible::NameChanged});
-        const auto described = log.first(f.Edit1, {QAccessible::DescriptionChanged});
-        const auto focused = log.first(f.Edit1, {QAccessible::Focus});
+        const auto named = log.first(f.answerBox(), {QAccessible::NameChanged});
+        const auto described = log.first(f.answerBox(), {QAccessible::DescriptionChanged});
+        const auto focused = log.first(f.answerBox(), {QAccessible::Focus});
         const auto emptied
-            = log.first(f.Edit1, {QAccessible::TextRemoved, QAccessible::TextCaretMoved,
-                                  QAccessible::TextUpdated});
+            = log.first(f.answerBox(), {QAccessible::TextRemoved, QAccessible::TextCaretMoved,
+                                        QAccessible::TextUpdated});
         QVERIFY(named >= 0 && described >= 0 && focused >= 0 && emptied >= 0);
         QVERIFY2(named < focused, "the exercise is named after the focus arrived");
         QVERIFY2(described < focused, "the exercise is described after the focus arrived");
@@ -436,7 +436,7 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     // keyboard's: Tab on, and the control it reaches has it.
     QVERIFY(resultOf(&f)->state().focused);
     QTest::keyClick(&f, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), f.Button1);
+    QCOMPARE(QApplication::focusWidget(), f.startButton());
     QVERIFY(!resultOf(&f)->state().focused);
 }
 

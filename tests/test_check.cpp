@@ -65,11 +65,11 @@ void TestCheck::verdict()
     QCOMPARE(truth::judgedMismatch(*w.form, typed, score), QString());
     // Judged as this table says, not only as the truth works it out.
     QCOMPARE(score.good, good ? 1 : 0);
-    QCOMPARE(w.rating()->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
-    QCOMPARE(w.startButton()->text(), QStringLiteral("Új számok!"));
+    QCOMPARE(w.form->rating()->text(), good ? QStringLiteral("100 %") : QStringLiteral("0 %"));
+    QCOMPARE(w.form->startButton()->text(), QStringLiteral("Új számok!"));
     // Labels still fit their new texts.
-    QCOMPARE(w.solution()->size(), w.solution()->sizeHint());
-    QCOMPARE(w.verdict()->size(), w.verdict()->sizeHint());
+    QCOMPARE(w.form->solution()->size(), w.form->solution()->sizeHint());
+    QCOMPARE(w.form->verdict()->size(), w.form->verdict()->sizeHint());
 }
 
 void TestCheck::focusAfterCheck_data()
@@ -89,12 +89,12 @@ void TestCheck::focusAfterCheck()
     w.type("7");
     if (byKeyboard) {
         w.key(Qt::Key_Tab);
-        QVERIFY(f.Button2->hasFocus());
+        QVERIFY(f.checkButton()->hasFocus());
         w.key(Qt::Key_Return);
     } else {
-        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        QTest::mouseClick(f.checkButton(), Qt::LeftButton);
     }
-    QCOMPARE(f.Label5->text(), QStringLiteral("Jó válasz!"));
+    QCOMPARE(f.verdict()->text(), QStringLiteral("Jó válasz!"));
 
     // The window itself holds the focus: Enter clicks nothing, typing goes nowhere.
     QCOMPARE(QApplication::focusWidget(), w.form.get());
@@ -104,12 +104,12 @@ void TestCheck::focusAfterCheck()
     w.type("5");
     QCOMPARE(PROB, 1);
     QCOMPARE(JO, 1);
-    QCOMPARE(f.Edit1->text(), QStringLiteral("7"));
-    QCOMPARE(f.Label1->text(), QStringLiteral("56"));
+    QCOMPARE(f.answerBox()->text(), QStringLiteral("7"));
+    QCOMPARE(f.dividend()->text(), QStringLiteral("56"));
 
     // The next Tab reaches the start button.
     w.key(Qt::Key_Tab);
-    QVERIFY(f.Button1->hasFocus());
+    QVERIFY(f.startButton()->hasFocus());
     w.key(Qt::Key_Return);
     QCOMPARE(PROB, 2);
 }
@@ -119,12 +119,12 @@ void TestCheck::checkOnlyOncePerExercise()
     TForm1 &f = *w.form;
     w.startExercise({56, 8});
     w.check("6");
-    f.Edit1->setText("7");
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    f.answerBox()->setText("7");
+    QTest::mouseClick(f.checkButton(), Qt::LeftButton);
     w.key(Qt::Key_Return);
     QCOMPARE(ROSSZ, 1);
     QCOMPARE(JO, 0);
-    QCOMPARE(f.Label5->text(), QStringLiteral("Rossz válasz!"));
+    QCOMPARE(f.verdict()->text(), QStringLiteral("Rossz válasz!"));
 }
 
 // The rating in the panel follows all checks since start, rounded after
@@ -139,12 +139,12 @@ void TestCheck::ratingAcrossRounds()
         w.startExercise({56, 8});
         w.check(round <= 23 ? "7" : "x");
         if (round == 8)
-            QCOMPARE(f.Label9->text(), QStringLiteral("100 %"));
+            QCOMPARE(f.rating()->text(), QStringLiteral("100 %"));
     }
-    QCOMPARE(f.Label9->text(), QStringLiteral("57 %"));
-    QCOMPARE(f.Label6->text(), QStringLiteral("40"));
-    QCOMPARE(f.Label7->text(), QStringLiteral("23"));
-    QCOMPARE(f.Label8->text(), QStringLiteral("17"));
+    QCOMPARE(f.rating()->text(), QStringLiteral("57 %"));
+    QCOMPARE(f.attempts()->text(), QStringLiteral("40"));
+    QCOMPARE(f.goodCount()->text(), QStringLiteral("23"));
+    QCOMPARE(f.wrongCount()->text(), QStringLiteral("17"));
 }
 
 void TestCheck::manyRounds()

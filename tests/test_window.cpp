@@ -40,9 +40,9 @@ Snapshot snapshot(const WindowFixture &w)
         s.texts << label->text();
         s.geometries << label->geometry();
     }
-    s.texts << f.Button1->text() << f.Edit1->text();
-    s.flags << f.Button1->isEnabled() << f.Button2->isEnabled() << f.Image1->isVisible()
-            << f.Image2->isVisible();
+    s.texts << f.startButton()->text() << f.answerBox()->text();
+    s.flags << f.startButton()->isEnabled() << f.checkButton()->isEnabled()
+            << f.goodFace()->isVisible() << f.wrongFace()->isVisible();
     s.focus = QApplication::focusWidget();
     s.counters[0] = PROB;
     s.counters[1] = JO;
@@ -96,11 +96,11 @@ void TestWindow::startState()
     QVERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.windowIcon().availableSizes(), QList<QSize>{QSize(77, 77)});
 
-    QCOMPARE(f.Button1->text(), kStart);
-    QVERIFY(f.Button1->isEnabled());
-    QVERIFY(f.Button1->hasFocus());
-    QCOMPARE(f.Button2->text(), QStringLiteral("Ellenőrzés!"));
-    QVERIFY(!f.Button2->isEnabled());
+    QCOMPARE(f.startButton()->text(), kStart);
+    QVERIFY(f.startButton()->isEnabled());
+    QVERIFY(f.startButton()->hasFocus());
+    QCOMPARE(f.checkButton()->text(), QStringLiteral("Ellenőrzés!"));
+    QVERIFY(!f.checkButton()->isEnabled());
 
     const QStringList texts{"0",
                             ":",
@@ -117,12 +117,12 @@ void TestWindow::startState()
                             "Értékelés:"};
     for (int i = 0; i < texts.size(); ++i)
         QCOMPARE(w.textLabels()[i]->text(), texts[i]);
-    QVERIFY(!f.Label14->text().isEmpty());
-    QVERIFY(f.Label15->text().isEmpty());
-    QVERIFY(f.Edit1->text().isEmpty());
-    QVERIFY(f.Edit1->isEnabled());
-    QVERIFY(!f.Image1->isVisible());
-    QVERIFY(!f.Image2->isVisible());
+    QVERIFY(!label(f, "Label14")->text().isEmpty());
+    QVERIFY(f.solution()->text().isEmpty());
+    QVERIFY(f.answerBox()->text().isEmpty());
+    QVERIFY(f.answerBox()->isEnabled());
+    QVERIFY(!f.goodFace()->isVisible());
+    QVERIFY(!f.wrongFace()->isVisible());
 }
 
 // The icon's pixels are compiled in at build time; they must be the art's,
@@ -221,14 +221,14 @@ void TestWindow::geometry()
 void TestWindow::faces()
 {
     TForm1 &f = *w.form;
-    for (QLabel *image : {f.Image1, f.Image2}) {
+    for (QLabel *image : {f.goodFace(), f.wrongFace()}) {
         QVERIFY(!image->hasScaledContents());
         QCOMPARE(image->alignment(), Qt::AlignLeft | Qt::AlignTop);
     }
     // Decoded once the first frame is out.
-    QTRY_VERIFY(!f.Image1->pixmap().isNull() && !f.Image2->pixmap().isNull());
-    const QPixmap good = f.Image1->pixmap();
-    const QPixmap wrong = f.Image2->pixmap();
+    QTRY_VERIFY(!f.goodFace()->pixmap().isNull() && !f.wrongFace()->pixmap().isNull());
+    const QPixmap good = f.goodFace()->pixmap();
+    const QPixmap wrong = f.wrongFace()->pixmap();
     QCOMPARE(good.size(), QSize(201, 191));
     QCOMPARE(wrong.size(), QSize(200, 200));
     QVERIFY(good.hasAlphaChannel() && wrong.hasAlphaChannel());
@@ -242,7 +242,7 @@ void TestWindow::faces()
 
 void TestWindow::answerBox()
 {
-    QLineEdit *edit = w.form->Edit1;
+    QLineEdit *edit = w.form->answerBox();
     const layout::Place place = layout::places().value(QStringLiteral("Edit1"));
     QCOMPARE(edit->pos(), place.pos);
     QCOMPARE(edit->width(), place.size.width());
@@ -259,10 +259,12 @@ void TestWindow::drawingOrder()
 {
     TForm1 &f = *w.form;
     // Siblings are stacked in creation order; buttons and answer box on top.
-    const QList<QWidget *> bottomToTop{f.Label1,  f.Label2,  f.Label3,  f.Label4, f.Label5,
-                                       f.Label6,  f.Label7,  f.Label8,  f.Label9, f.Label10,
-                                       f.Label11, f.Label12, f.Label13, f.Image1, f.Image2,
-                                       f.Label14, f.Label15};
+    const QList<QWidget *> bottomToTop{
+        f.dividend(),        label(f, "Label2"),  f.divisor(),         label(f, "Label4"),
+        f.verdict(),         f.attempts(),        f.goodCount(),       f.wrongCount(),
+        f.rating(),          label(f, "Label10"), label(f, "Label11"), label(f, "Label12"),
+        label(f, "Label13"), f.goodFace(),        f.wrongFace(),       label(f, "Label14"),
+        f.solution()};
     QList<QWidget *> stacked;
     for (QObject *child : f.children())
         if (auto *widget = qobject_cast<QWidget *>(child))
@@ -270,8 +272,9 @@ void TestWindow::drawingOrder()
     QCOMPARE(stacked.size(), 20);
     for (int i = 0; i < bottomToTop.size(); ++i)
         QCOMPARE(stacked.at(i), bottomToTop.at(i));
-    for (QWidget *top : {static_cast<QWidget *>(f.Button1), static_cast<QWidget *>(f.Edit1),
-                         static_cast<QWidget *>(f.Button2)})
+    for (QWidget *top :
+         {static_cast<QWidget *>(f.startButton()), static_cast<QWidget *>(f.answerBox()),
+          static_cast<QWidget *>(f.checkButton())})
         QVERIFY(stacked.indexOf(top) >= bottomToTop.size());
 }
 
@@ -294,7 +297,8 @@ void TestWindow::noOverlapForAnyExercise()
                     continue;
                 const bool divisorIntoEquals
                     = e.divisor >= 10
-                   && QSet<QWidget *>{shown[i], shown[j]} == QSet<QWidget *>{f.Label3, f.Label4};
+                   && QSet<QWidget *>{shown[i], shown[j]}
+                          == QSet<QWidget *>{f.divisor(), label(f, "Label4")};
                 QVERIFY2(divisorIntoEquals,
                          qPrintable(QStringLiteral("%1 : %2: %3 overlaps %4")
                                         .arg(e.dividend)
@@ -302,20 +306,20 @@ void TestWindow::noOverlapForAnyExercise()
                                         .arg(shown[i]->objectName(), shown[j]->objectName())));
             }
         }
-        QVERIFY(!(f.Image1->isVisible() && f.Image2->isVisible()));
+        QVERIFY(!(f.goodFace()->isVisible() && f.wrongFace()->isVisible()));
     };
     for (const Exercise &e : exercises::allExercises()) {
         const QString quotient = QString::number(e.dividend / e.divisor);
         w.startExercise(e);
-        QCOMPARE(f.Label1->text(), QString::number(e.dividend));
-        QCOMPARE(f.Label3->text(), QString::number(e.divisor));
+        QCOMPARE(f.dividend()->text(), QString::number(e.dividend));
+        QCOMPARE(f.divisor()->text(), QString::number(e.divisor));
         verifyLayout(e);
         w.check(quotient);
-        QVERIFY(f.Image1->isVisible());
+        QVERIFY(f.goodFace()->isVisible());
         verifyLayout(e);
         w.startExercise(e);
         w.check(quotient + quotient);
-        QVERIFY(f.Image2->isVisible());
+        QVERIFY(f.wrongFace()->isVisible());
         verifyLayout(e);
     }
 }
@@ -334,12 +338,12 @@ void TestWindow::ignoresScreenDensity()
     }
     QCOMPARE(w.form->devicePixelRatio(), 1.0);
     QCOMPARE(w.form->size(), QSize(800, 500));
-    QCOMPARE(w.form->Label1->height(), 137);
-    QCOMPARE(QFontMetrics(w.form->Label1->font()).ascent()
-                 + QFontMetrics(w.form->Label1->font()).descent(),
+    QCOMPARE(w.form->dividend()->height(), 137);
+    QCOMPARE(QFontMetrics(w.form->dividend()->font()).ascent()
+                 + QFontMetrics(w.form->dividend()->font()).descent(),
              136);
-    QCOMPARE(w.form->Edit1->height(), 144);
-    QCOMPARE(QFontInfo(w.form->Label10->font()).pixelSize(), 17);
+    QCOMPARE(w.form->answerBox()->height(), 144);
+    QCOMPARE(QFontInfo(label(*w.form, "Label10")->font()).pixelSize(), 17);
 }
 
 void TestWindow::opensCentred()
@@ -370,21 +374,21 @@ void TestWindow::pressDrawsExercise()
     // A previous round left its verdict, solution and picture behind.
     w.startExercise({8, 2});
     w.check("4");
-    QVERIFY(f.Image1->isVisible());
+    QVERIFY(f.goodFace()->isVisible());
 
     w.startExercise({dividend, divisor});
-    QCOMPARE(f.Button1->text(), kNext);
-    QCOMPARE(f.Label6->text(), QStringLiteral("2"));
-    QCOMPARE(f.Label1->text(), QString::number(dividend));
-    QCOMPARE(f.Label3->text(), QString::number(divisor));
-    QVERIFY(f.Edit1->text().isEmpty());
-    QVERIFY(f.Edit1->hasFocus());
-    QVERIFY(f.Label5->text().isEmpty());
-    QVERIFY(f.Label15->text().isEmpty());
-    QVERIFY(!f.Button1->isEnabled());
-    QVERIFY(f.Button2->isEnabled());
-    QVERIFY(!f.Image1->isVisible());
-    QVERIFY(!f.Image2->isVisible());
+    QCOMPARE(f.startButton()->text(), kNext);
+    QCOMPARE(f.attempts()->text(), QStringLiteral("2"));
+    QCOMPARE(f.dividend()->text(), QString::number(dividend));
+    QCOMPARE(f.divisor()->text(), QString::number(divisor));
+    QVERIFY(f.answerBox()->text().isEmpty());
+    QVERIFY(f.answerBox()->hasFocus());
+    QVERIFY(f.verdict()->text().isEmpty());
+    QVERIFY(f.solution()->text().isEmpty());
+    QVERIFY(!f.startButton()->isEnabled());
+    QVERIFY(f.checkButton()->isEnabled());
+    QVERIFY(!f.goodFace()->isVisible());
+    QVERIFY(!f.wrongFace()->isVisible());
 }
 
 void TestWindow::pressesCountAttempts()
@@ -392,10 +396,10 @@ void TestWindow::pressesCountAttempts()
     TForm1 &f = *w.form;
     for (int round = 1; round <= 30; ++round) {
         w.tick = std::uint32_t(round * 7919);
-        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QTest::mouseClick(f.startButton(), Qt::LeftButton);
         QCOMPARE(PROB, round);
-        QCOMPARE(f.Label6->text(), QString::number(round));
-        QCOMPARE(f.Button1->text(), kNext);
+        QCOMPARE(f.attempts()->text(), QString::number(round));
+        QCOMPARE(f.startButton()->text(), kNext);
         w.check("");
     }
 }
@@ -403,42 +407,42 @@ void TestWindow::pressesCountAttempts()
 void TestWindow::textTypedBeforeStartIsDiscarded()
 {
     w.key(Qt::Key_Tab);
-    QVERIFY(w.form->Edit1->hasFocus());
+    QVERIFY(w.form->answerBox()->hasFocus());
     w.type("12");
-    QCOMPARE(w.form->Edit1->text(), QStringLiteral("12"));
-    QTest::mouseClick(w.form->Button1, Qt::LeftButton);
-    QVERIFY(w.form->Edit1->text().isEmpty());
+    QCOMPARE(w.form->answerBox()->text(), QStringLiteral("12"));
+    QTest::mouseClick(w.form->startButton(), Qt::LeftButton);
+    QVERIFY(w.form->answerBox()->text().isEmpty());
 }
 
 void TestWindow::enterAtStartStarts()
 {
     w.key(Qt::Key_Return);
     QCOMPARE(PROB, 1);
-    QCOMPARE(w.form->Label6->text(), QStringLiteral("1"));
-    QVERIFY(w.form->Edit1->hasFocus());
-    QVERIFY(w.form->Button2->isEnabled());
+    QCOMPARE(w.form->attempts()->text(), QStringLiteral("1"));
+    QVERIFY(w.form->answerBox()->hasFocus());
+    QVERIFY(w.form->checkButton()->isEnabled());
 }
 
 void TestWindow::tabOrder()
 {
     TForm1 &f = *w.form;
     // Start: the check button is disabled and skipped.
-    QVERIFY(f.Button1->hasFocus());
+    QVERIFY(f.startButton()->hasFocus());
     w.key(Qt::Key_Tab);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.answerBox()->hasFocus());
     w.key(Qt::Key_Tab);
-    QVERIFY(f.Button1->hasFocus());
+    QVERIFY(f.startButton()->hasFocus());
     w.key(Qt::Key_Backtab);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.answerBox()->hasFocus());
 
     // Awaiting an answer: the start button is the one skipped.
     w.key(Qt::Key_Tab);
     w.key(Qt::Key_Return);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.answerBox()->hasFocus());
     w.key(Qt::Key_Tab);
-    QVERIFY(f.Button2->hasFocus());
+    QVERIFY(f.checkButton()->hasFocus());
     w.key(Qt::Key_Tab);
-    QVERIFY(f.Edit1->hasFocus());
+    QVERIFY(f.answerBox()->hasFocus());
 }
 
 void TestWindow::enterInAnswerBoxDoesNotCheck()
@@ -447,11 +451,11 @@ void TestWindow::enterInAnswerBoxDoesNotCheck()
     w.type("7");
     w.key(Qt::Key_Return);
     w.key(Qt::Key_Enter);
-    QVERIFY(w.form->Label5->text().isEmpty());
-    QVERIFY(w.form->Label15->text().isEmpty());
-    QVERIFY(w.form->Button2->isEnabled());
+    QVERIFY(w.form->verdict()->text().isEmpty());
+    QVERIFY(w.form->solution()->text().isEmpty());
+    QVERIFY(w.form->checkButton()->isEnabled());
     QCOMPARE(JO + ROSSZ, 0);
-    QCOMPARE(w.form->Edit1->text(), QStringLiteral("7"));
+    QCOMPARE(w.form->answerBox()->text(), QStringLiteral("7"));
 }
 
 void TestWindow::clicksOnLabelsAndPicturesDoNothing()
@@ -461,7 +465,7 @@ void TestWindow::clicksOnLabelsAndPicturesDoNothing()
         QList<QWidget *> targets;
         for (QLabel *label : w.textLabels())
             targets << label;
-        targets << f.Image1 << f.Image2;
+        targets << f.goodFace() << f.wrongFace();
         for (QWidget *target : targets) {
             if (!target->isVisible() || target->width() == 0)
                 continue;

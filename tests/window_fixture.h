@@ -9,11 +9,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 // A tick at which the draw yields the given exercise (the draw is a pure
 // function of the tick, so a search finds one for each of the 58).
@@ -32,6 +35,16 @@ inline std::uint32_t tickFor(const exercises::Exercise &wanted)
         return found;
     }();
     return ticks.at({wanted.dividend, wanted.divisor});
+}
+
+// A label of the form by the name the design gives it, for those that no
+// role names: the signs, the captions, the credit line.
+inline QLabel *label(const TForm1 &form, const std::string &name)
+{
+    auto *found = form.findChild<QLabel *>(QString::fromStdString(name));
+    if (!found)
+        qFatal("the form has no label named %s", name.c_str());
+    return found;
 }
 
 // One window with fresh counters, shown and active, drawing at a tick the
@@ -53,21 +66,6 @@ public:
 
     QWindow *window() const { return form->windowHandle(); }
 
-    // The controls by what they are for, as the form names them.
-    QPushButton *startButton() const { return form->startButton(); }
-    QPushButton *checkButton() const { return form->checkButton(); }
-    QLineEdit *answerBox() const { return form->answerBox(); }
-    QLabel *dividend() const { return form->dividend(); }
-    QLabel *divisor() const { return form->divisor(); }
-    QLabel *verdict() const { return form->verdict(); }
-    QLabel *solution() const { return form->solution(); }
-    QLabel *attempts() const { return form->attempts(); }
-    QLabel *goodCount() const { return form->goodCount(); }
-    QLabel *wrongCount() const { return form->wrongCount(); }
-    QLabel *rating() const { return form->rating(); }
-    QLabel *goodFace() const { return form->goodFace(); }
-    QLabel *wrongFace() const { return form->wrongFace(); }
-
     // Keys go to the window as the window system would deliver them, so
     // they reach whatever holds the focus.
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) const
@@ -84,20 +82,21 @@ public:
     void startExercise(const exercises::Exercise &e)
     {
         tick = tickFor(e);
-        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::mouseClick(form->startButton(), Qt::LeftButton);
     }
 
     void check(const QString &answer)
     {
-        form->Edit1->setText(answer);
-        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        form->answerBox()->setText(answer);
+        QTest::mouseClick(form->checkButton(), Qt::LeftButton);
     }
 
     QList<QLabel *> textLabels() const
     {
-        TForm1 &f = *form;
-        return {f.Label1, f.Label2,  f.Label3,  f.Label4,  f.Label5,  f.Label6,  f.Label7, f.Label8,
-                f.Label9, f.Label10, f.Label11, f.Label12, f.Label13, f.Label14, f.Label15};
+        QList<QLabel *> labels;
+        for (int number = 1; number <= 15; ++number)
+            labels.append(label(*form, "Label" + std::to_string(number)));
+        return labels;
     }
 };
 
@@ -120,21 +119,21 @@ public:
     {
         w_.tick = std::uint32_t(script_());
         if (input == RealClicks)
-            QTest::mouseClick(w_.startButton(), Qt::LeftButton);
+            QTest::mouseClick(w_.form->startButton(), Qt::LeftButton);
         else
-            w_.startButton()->click();
+            w_.form->startButton()->click();
         ++score_.attempts;
-        const int divisor = w_.divisor()->text().toInt();
+        const int divisor = w_.form->divisor()->text().toInt();
         if (divisor <= 0)
             return QStringLiteral("no exercise drawn");
-        const int quotient = w_.dividend()->text().toInt() / divisor;
+        const int quotient = w_.form->dividend()->text().toInt() / divisor;
         const QString typed
             = QString::number(script_() % wrongOneIn_ == 0 ? quotient + 1 : quotient);
         if (input == RealClicks) {
             w_.check(typed);
         } else {
-            w_.answerBox()->setText(typed);
-            w_.checkButton()->click();
+            w_.form->answerBox()->setText(typed);
+            w_.form->checkButton()->click();
         }
         return truth::judgedMismatch(*w_.form, typed, score_);
     }

@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -32,17 +35,17 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
     bool ok = shoot(form, folder.filePath(QStringLiteral("1-start.png")));
-    form.Button1->click();
+    form.startButton()->click();
     ok = ok && shoot(form, folder.filePath(QStringLiteral("2-exercise.png")));
     const QString quotient
-        = QString::number(form.Label1->text().toInt() / form.Label3->text().toInt());
-    form.Edit1->setText(quotient);
-    form.Button2->click();
+        = QString::number(form.dividend()->text().toInt() / form.divisor()->text().toInt());
+    form.answerBox()->setText(quotient);
+    form.checkButton()->click();
     ok = ok && shoot(form, folder.filePath(QStringLiteral("3-good.png")));
     tick = 1234;
-    form.Button1->click();
-    form.Edit1->setText(QStringLiteral("x"));
-    form.Button2->click();
+    form.startButton()->click();
+    form.answerBox()->setText(QStringLiteral("x"));
+    form.checkButton()->click();
     ok = ok && shoot(form, folder.filePath(QStringLiteral("4-wrong.png")));
     return ok ? 0 : 1;
 }
