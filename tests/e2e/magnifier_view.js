@@ -12,6 +12,7 @@ const MAGNIFIER_VIEW = `<node>
     </method>
     <method name="View">
       <arg type="ad" name="xywh" direction="out"/>
+      <arg type="d" name="stageWidth" direction="out"/>
     </method>
   </interface>
 </node>`;
@@ -26,9 +27,10 @@ const magnifierView = {
         region.setMagFactor(factor, factor);
         Main.magnifier.setActive(true);
     },
-    // The desktop's rectangle in the view, in its own pixels.
+    // The desktop's rectangle in the view, and the desktop's width, in the
+    // shell's own pixels (device pixels in some versions, logical in others).
     View() {
-        return Main.magnifier.getZoomRegions()[0].getROI();
+        return [Main.magnifier.getZoomRegions()[0].getROI(), global.screen_width];
     },
 };
 

@@ -184,10 +184,10 @@ class WaylandSession(Session):
 
     def view(self):
         """The desktop's rectangle the magnified view shows, (x, y, w, h) in
-        its logical pixels (the shell tells device pixels)."""
-        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/MagnifierView",
-                             "hu.kelmaro.Test.MagnifierView", "View")
-        return tuple(v / self.scale for v in xywh)
+        its logical pixels (GNOME Shell 43 tells device pixels, 48 logical)."""
+        xywh, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/MagnifierView",
+                                       "hu.kelmaro.Test.MagnifierView", "View")
+        return tuple(v * self.size[0] / stage_width for v in xywh)
 
     def _xwayland_display(self):
         """The X display of this GNOME Shell's XWayland (which may start only
