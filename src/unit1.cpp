@@ -5,7 +5,6 @@
 #include "accessible_form.h"
 #include "answer.h"
 #include "centring.h"
-#include "embedded_image.h"
 #include "exercises.h"
 #include "spoken.h"
 
@@ -62,8 +61,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     });
     ui->setupUi(this);
     accessible::setLessonControls(this, {ui->Edit1, ui->Button1});
-    // Ready pixels: no image decoder is started for the icon.
-    setWindowIcon(QPixmap::fromImage(windowIconImage.image()));
+    setWindowIcon(QPixmap(QStringLiteral(":/art/icon.png")));
     for (QWidget *big : std::initializer_list<QWidget *>{ui->Label1, ui->Label2, ui->Label3,
                                                          ui->Label4, ui->Edit1})
         setPixelFont(big, 100);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as the learner meets it: layout, start state, the start
 // button, the keyboard, and where the window opens.
-#include "embedded_image.h"
 #include "layout.h"
 #include "window_fixture.h"
 
@@ -125,16 +124,18 @@ void TestWindow::startState()
     QVERIFY(!f.wrongFace()->isVisible());
 }
 
-// The icon's pixels are compiled in at build time; they must be the art's,
-// every one, as Qt decodes the PNG.
+// The window's icon is the art, every pixel of it: the program reads no
+// files, so it is the copy compiled in.
 void TestWindow::iconIsTheArt()
 {
     const QImage art = QImage(QStringLiteral(KELMARO_SOURCE_DIR "/resources/art/icon.png"))
-                           .convertToFormat(QImage::Format_ARGB32);
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!art.isNull());
-    const QImage embedded = windowIconImage.image();
-    QCOMPARE(embedded.size(), art.size());
-    QCOMPARE(embedded, art);
+    TForm1 form;
+    const QImage icon = form.windowIcon().pixmap(art.size()).toImage().convertToFormat(
+        QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(icon.size(), art.size());
+    QCOMPARE(icon, art);
 }
 
 void TestWindow::geometry_data()
