@@ -1,57 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessible_form.h"
 
-#include "spoken.h"
+#include "accessible_platform.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
-#if KELMARO_HELP_FROM_WIDGET_FACTORY
-#include <QtWidgets/private/qaccessiblewidgetfactory_p.h>
-#endif
-
 namespace accessible {
 
 namespace {
-
-// Windows' own reader, Narrator, reads a control's help text and not its
-// description, so there the help text repeats it. Orca reads both, one
-// after the other: elsewhere the help text stays empty. Orca writes names
-// alone to a braille display, so under it the names carry the lesson.
-#ifdef Q_OS_WIN
-constexpr bool helpRepeatsDescription = true;
-constexpr bool namesCarryLesson = false;
-#else
-constexpr bool helpRepeatsDescription = false;
-constexpr bool namesCarryLesson = true;
-#endif
-
-// The name a control had from the form, kept the first time its lesson is
-// set: what it returns to once the lesson has been told.
-constexpr char ownNameKey[] = "kelmaroOwnAccessibleName";
-
-// The main windows attached, with what their interfaces read from them.
-struct Attached {
-    ScoreText score;
-    QList<QPointer<QWidget>> lessonControls;
-};
-
-QHash<const QObject *, Attached> &attachedForms()
-{
-    static QHash<const QObject *, Attached> forms;
-    return forms;
-}
-
-const Attached *attachedTo(const QObject *form)
-{
-    const auto found = attachedForms().constFind(form);
-    return found == attachedForms().cend() ? nullptr : &*found;
-}
 
 // Parts of the window in the accessible tree that are no widgets: plain
 // objects, so that Qt keeps their interfaces as it keeps every other (made
@@ -61,7 +22,8 @@ class ScoreStatus : public QObject
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    ScoreStatus(QWidget *form, ScoreText score) : QObject(form), score(std::move(score)) {}
+    const ScoreText score;
 };
 
 class CheckResult : public QObject
@@ -75,11 +37,17 @@ public:
     bool focused = false;
 };
 
-template<class Part>
-Part *partOf(QWidget *form)
+// What the form holds of the parts: the score's status bar from the start,
+// the result once there is one.
+ScoreStatus *statusOf(const QObject *form)
 {
-    auto *part = form->findChild<Part *>(QString(), Qt::FindDirectChildrenOnly);
-    return part ? part : new Part(form);
+    return form ? form->findChild<ScoreStatus *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+CheckResult *resultOf(QWidget *form)
+{
+    auto *result = form->findChild<CheckResult *>(QString(), Qt::FindDirectChildrenOnly);
+    return result ? result : new CheckResult(form);
 }
 
 class OffScreenInterface : public QAccessibleInterface
@@ -117,8 +85,8 @@ private:
 class ScoreStatusInterface : public OffScreenInterface
 {
 public:
-    ScoreStatusInterface(ScoreStatus *status, QWidget *form, ScoreText score)
-        : OffScreenInterface(status, form), score_(std::move(score))
+    ScoreStatusInterface(ScoreStatus *status, QWidget *form)
+        : OffScreenInterface(status, form), status_(status)
     {
     }
 
@@ -131,11 +99,11 @@ public:
         // and Narrator would read the same help text after it.
         if (!form() || t != QAccessible::Name)
             return {};
-        return score_();
+        return status_->score();
     }
 
 private:
-    ScoreText score_;
+    ScoreStatus *status_;
 };
 
 class CheckResultInterface : public OffScreenInterface
@@ -197,8 +165,8 @@ public:
     explicit FormInterface(QWidget *form) : QAccessibleWidget(form, QAccessible::Window)
     {
         if (namesCarryLesson)
-            parts_.append(partOf<CheckResult>(form));
-        parts_.append(partOf<ScoreStatus>(form));
+            parts_.append(resultOf(form));
+        parts_.append(statusOf(form));
     }
 
     int childCount() const override { return QAccessibleWidget::childCount() + parts_.size(); }
@@ -237,90 +205,15 @@ private:
     QList<QObject *> parts_;
 };
 
-#if KELMARO_HELP_FROM_WIDGET_FACTORY
-// The controls whose description carries the lesson, as the form named
-// them when it was attached.
-bool carriesLesson(QObject *object)
+// An attached form is the widget that holds a score's status bar.
+QAccessibleInterface *factory(const QString &, QObject *object)
 {
-    for (const Attached &form : std::as_const(attachedForms()))
-        for (const QPointer<QWidget> &control : form.lessonControls)
-            if (control == object)
-                return true;
-    return false;
-}
-// A control as Qt's widget factory makes it, with the help text repeating
-// the description. Everything else is the factory's interface, so the
-// control behaves for a screen reader exactly as without this.
-class HelpFromDescription : public QAccessibleInterface
-{
-public:
-    explicit HelpFromDescription(QAccessibleInterface *inner) : inner_(inner) {}
-
-    bool isValid() const override { return inner_->isValid(); }
-    QObject *object() const override { return inner_->object(); }
-    QWindow *window() const override { return inner_->window(); }
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override
-    {
-        return inner_->relations(match);
-    }
-    QAccessibleInterface *focusChild() const override { return inner_->focusChild(); }
-    QAccessibleInterface *childAt(int x, int y) const override { return inner_->childAt(x, y); }
-    QAccessibleInterface *parent() const override { return inner_->parent(); }
-    QAccessibleInterface *child(int index) const override { return inner_->child(index); }
-    int childCount() const override { return inner_->childCount(); }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return inner_->indexOfChild(child);
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Help)
-            return carriesLesson(inner_->object()) ? inner_->text(QAccessible::Description)
-                                                   : QString();
-        return inner_->text(t);
-    }
-    void setText(QAccessible::Text t, const QString &text) override { inner_->setText(t, text); }
-    QRect rect() const override { return inner_->rect(); }
-    QAccessible::Role role() const override { return inner_->role(); }
-    QAccessible::State state() const override { return inner_->state(); }
-    QColor foregroundColor() const override { return inner_->foregroundColor(); }
-    QColor backgroundColor() const override { return inner_->backgroundColor(); }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return inner_->interface_cast(type);
-    }
-    void virtual_hook(int id, void *data) override { inner_->virtual_hook(id, data); }
-
-private:
-    // Never deleted: only Qt's cache may delete an interface, and the one
-    // wrapped is not in it. There is one for each of the form's boxes and
-    // buttons, which live as long as the program.
-    QAccessibleInterface *inner_;
-};
-
-#endif
-
-QAccessibleInterface *factory([[maybe_unused]] const QString &className, QObject *object)
-{
-    if (attachedTo(object))
+    if (object->isWidgetType() && statusOf(object))
         return new FormInterface(static_cast<QWidget *>(object));
     if (auto *status = qobject_cast<ScoreStatus *>(object))
-        if (const Attached *form = attachedTo(status->parent()))
-            return new ScoreStatusInterface(status, static_cast<QWidget *>(status->parent()),
-                                            form->score);
+        return new ScoreStatusInterface(status, static_cast<QWidget *>(status->parent()));
     if (auto *result = qobject_cast<CheckResult *>(object))
-        if (attachedTo(result->parent()))
-            return new CheckResultInterface(result, static_cast<QWidget *>(result->parent()));
-#if KELMARO_HELP_FROM_WIDGET_FACTORY
-    // Every box and button of a form is wrapped, whenever Qt first makes its
-    // interface (perhaps before the form has named its lesson controls);
-    // which of them repeat their description is asked at each reading.
-    if (helpRepeatsDescription && (object->inherits("QLineEdit") || object->inherits("QPushButton"))
-        && attachedTo(static_cast<QWidget *>(object)->window()))
-        if (QAccessibleInterface *inner = qAccessibleFactory(className, object))
-            return new HelpFromDescription(inner);
-#endif
+        return new CheckResultInterface(result, static_cast<QWidget *>(result->parent()));
     return nullptr;
 }
 
@@ -328,24 +221,14 @@ QAccessibleInterface *factory([[maybe_unused]] const QString &className, QObject
 
 void install()
 {
-    static const bool installed = (QAccessible::installFactory(factory), true);
+    static const bool installed
+        = (QAccessible::installFactory(factory), installHelpFromDescription(), true);
     Q_UNUSED(installed);
 }
 
 void attach(QWidget *form, ScoreText score)
 {
-    attachedForms().insert(form, {std::move(score), {}});
-    QObject::connect(form, &QObject::destroyed, [form] { attachedForms().remove(form); });
-}
-
-void setLessonControls(QWidget *form, const QList<QWidget *> &controls)
-{
-    auto found = attachedForms().find(form);
-    if (found == attachedForms().end())
-        return;
-    found->lessonControls.clear();
-    for (QWidget *control : controls)
-        found->lessonControls.append(control);
+    new ScoreStatus(form, std::move(score));
 }
 
 void shownAnew(QWidget *widget)
@@ -364,28 +247,8 @@ void scoreChanged(QWidget *form)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent event(partOf<ScoreStatus>(form), QAccessible::NameChanged);
+    QAccessibleEvent event(statusOf(form), QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
-}
-
-void setLesson(QWidget *control, const QString &lesson)
-{
-    control->setAccessibleDescription(lesson);
-    if (!namesCarryLesson)
-        return;
-    QVariant own = control->property(ownNameKey);
-    if (!own.isValid()) {
-        own = control->accessibleName();
-        control->setProperty(ownNameKey, own);
-    }
-    if (lesson.isEmpty()) {
-        control->setAccessibleName(own.toString());
-        return;
-    }
-    // A button has no name of its own: it is named by its text.
-    const QString name
-        = own.toString().isEmpty() ? control->property("text").toString() : own.toString();
-    control->setAccessibleName(spoken::withLesson(name, lesson));
 }
 
 void setResult(QWidget *form, const QString &result, const QList<QWidget *> &shownIn)
@@ -394,7 +257,7 @@ void setResult(QWidget *form, const QString &result, const QList<QWidget *> &sho
         form->setAccessibleDescription(result);
         return;
     }
-    auto *part = partOf<CheckResult>(form);
+    auto *part = resultOf(form);
     part->text = result;
     part->shownIn.clear();
     for (QWidget *widget : shownIn)
@@ -410,7 +273,7 @@ void resultTakesFocus(QWidget *form)
 {
     if (!namesCarryLesson)
         return;
-    auto *part = partOf<CheckResult>(form);
+    auto *part = resultOf(form);
     part->focused = true;
     if (QAccessible::isActive()) {
         QAccessibleEvent event(part, QAccessible::Focus);

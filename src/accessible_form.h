@@ -25,10 +25,10 @@ void install();
 // does as soon as its title is set): first thing in its constructor.
 void attach(QWidget *form, ScoreText score);
 
-// The controls of an attached form whose lesson is told with them
-// (setLesson); on Windows their help text repeats it. Before the form is
-// shown, when a screen reader first meets them.
-void setLessonControls(QWidget *form, const QList<QWidget *> &controls);
+// The controls whose lesson is told with them (setLesson); on Windows their
+// help text repeats it. Before the form is shown, when a screen reader
+// first meets them.
+void setLessonControls(const QList<QWidget *> &controls);
 
 // Tells a listening screen reader that a widget it may have met hidden has
 // been shown, as a new object. Its cache keeps what it first learnt of each

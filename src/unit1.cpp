@@ -60,7 +60,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
                               {ui->Label13->text(), ui->Label9->text()}});
     });
     ui->setupUi(this);
-    accessible::setLessonControls(this, {ui->Edit1, ui->Button1});
+    accessible::setLessonControls({ui->Edit1, ui->Button1});
     setWindowIcon(QPixmap(QStringLiteral(":/art/icon.png")));
     for (QWidget *big : std::initializer_list<QWidget *>{ui->Label1, ui->Label2, ui->Label3,
                                                          ui->Label4, ui->Edit1})

@@ -132,8 +132,10 @@ void TestWindow::iconIsTheArt()
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!art.isNull());
     TForm1 form;
-    const QImage icon = form.windowIcon().pixmap(art.size()).toImage().convertToFormat(
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage icon = form.windowIcon()
+                            .pixmap(art.size())
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(icon.size(), art.size());
     QCOMPARE(icon, art);
 }
