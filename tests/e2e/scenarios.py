@@ -574,6 +574,13 @@ def wayland_scaled(s):
     layout the same, and drawn at that size: sharp, not pixel-doubled."""
     shot = s.device_shot("wayland-output", window=s.compositor != "weston")
     client = client_of(s, shot, 2, f"{s.compositor}-client-2x.png")
+    if s.compositor == "kwin":
+        # Plasma opens a new window in the middle of the screen.
+        w, h, x, y = wayland.window_box(s.device_shot("placed"), wayland.KWIN_BACKGROUND)
+        width, height = s.size[0] * s.scale, s.size[1] * s.scale
+        check(abs(x - (width - w) / 2) <= 1 and abs(y - (height - h) / 2) <= 1,
+              f"the framed window ({w}x{h}) is at ({x}, {y}) of the {width}x{height} screen, not in its middle")
+        print(f"framed window {w}x{h} device pixels at ({x}, {y}) of {width}x{height}")
     undoubled = wayland.undoubled_pixels(client)
     # A digit's edges alone are thousands of pixels.
     check(undoubled > 5000, f"only {undoubled} pixels differ from a pixel-doubled copy: the window is enlarged, "

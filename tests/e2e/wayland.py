@@ -1,10 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The real kelmaro on a headless Wayland compositor, as on a GNOME
-desktop: weston (its pixels match Xvfb's) and GNOME Shell (mutter inside),
-at a display scale of 1 or 2. The window's state is read over the
-accessibility bus as on X11; keys and the pointer go in through mutter's
-remote desktop interface, as GNOME takes them from outside; pictures are
-the compositor's own screenshots, in device pixels."""
+"""The real kelmaro on a Wayland compositor of the test's own, as on a
+GNOME or Plasma desktop: headless weston (its pixels match Xvfb's), headless
+GNOME Shell (mutter inside), and KWin drawing its output into a window of a
+virtual X server, at a display scale of 1 or 2. The window's state is read
+over the accessibility bus as on X11; on GNOME keys and the pointer go in
+through mutter's remote desktop interface, as GNOME takes them from
+outside, on KWin through its output's window; pictures are the
+compositor's own, in device pixels."""
 
 import glob
 import os
@@ -12,7 +14,7 @@ import shutil
 import subprocess
 import time
 
-from harness import Failure, Session, check, wait_for
+from harness import HERE, Failure, Session, check, wait_for
 
 import gi
 
@@ -20,6 +22,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 BACKGROUND = "#202020"
+KWIN_BACKGROUND = "#000000"  # KWin's desktop, with no Plasma shell drawing on it
 X11_SOCKETS = "/tmp/.X11-unix"
 
 
@@ -46,7 +49,7 @@ class WaylandSession(Session):
             self.env.pop(name, None)
         # What each desktop's session says it is; Qt chooses its window
         # decorations by it.
-        desktop = {"gnome": "GNOME"}.get(self.compositor)
+        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
         if desktop:
             self.env["XDG_CURRENT_DESKTOP"] = desktop
         getattr(self, "_start_" + self.compositor)()
@@ -59,8 +62,12 @@ class WaylandSession(Session):
             # Headless weston has no keyboard, so nothing takes the focus:
             # the window is there once a screenshot shows it drawn.
             wait_for(self._drawn, "the window to be drawn", timeout=30)
-        else:
+        elif self.compositor == "gnome":
             wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
+        else:
+            wait_for(lambda: self.focused() == "Button1", "the start button to take the focus", timeout=30)
+            # The window redraws itself as active a moment later.
+            wait_for(self._still, "the window to be drawn as it stays", timeout=30)
         if self._want_reader:
             # Once the window has the keyboard: leaving GNOME Shell's
             # overview takes a key, which Orca 48 would echo instead of
@@ -68,6 +75,11 @@ class WaylandSession(Session):
             from screenreader import ScreenReader
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
+
+    def _still(self):
+        before = self.device_shot("before")
+        time.sleep(0.3)
+        return differing_pixels(before, self.device_shot("after")) == 0
 
     def _drawn(self):
         w, h, _, _ = window_box(self.device_shot("drawn"))
@@ -94,6 +106,39 @@ class WaylandSession(Session):
                      f"--scale={self.scale}", "--socket=" + self.socket, "--shell=desktop-shell.so",
                      "--config=" + ini, "--debug", "--idle-time=0"],
                     env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _start_kwin(self):
+        """KWin, Plasma's compositor, drawing its output into a window of a
+        virtual X server of the test's own, that output's size in device
+        pixels: headless, it draws without OpenGL here and then takes no
+        screenshots. It carries file capabilities that a container may not
+        grant: it runs from a copy without them (named as KWin, which
+        finds its parts by its name)."""
+        w, h = self.size
+        server = self._spawn([os.path.join(HERE, "..", "..", "scripts", "x-server"), "Xvfb", "-screen", "0",
+                              f"{w * self.scale}x{h * self.scale}x24", "-nolisten", "tcp"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        number = server.stdout.readline().strip()
+        check(number, "Xvfb did not start for KWin")
+        self.output_display = ":" + number
+        kwin = os.path.join(self.work, "kwin", "kwin_wayland")
+        os.makedirs(os.path.dirname(kwin))
+        shutil.copy(shutil.which("kwin_wayland") or "/usr/bin/kwin_wayland", kwin)
+        # Settings of its own, with no animations: a window fading in would
+        # be photographed half drawn.
+        config = os.path.join(self.work, "kwin-config")
+        os.makedirs(config)
+        with open(os.path.join(config, "kdeglobals"), "w") as settings:
+            settings.write("[KDE]\nAnimationDurationFactor=0\n")
+        self._spawn([kwin, "--x11-display", self.output_display, "--width", str(w), "--height", str(h),
+                     "--scale", str(self.scale), "--socket", self.socket],
+                    env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config),
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _on_output(self, *argv):
+        """An X command on the virtual X server that shows KWin's output."""
+        return subprocess.run(argv, env=dict(self.env, DISPLAY=self.output_display), check=True,
+                              capture_output=True, text=True, timeout=20).stdout
 
     def _start_gnome(self):
         # GNOME Shell (mutter inside) as a GNOME session runs it; it asks the
@@ -245,6 +290,9 @@ class WaylandSession(Session):
                    GLib.Variant("(ub)", (sym, pressed)))
 
     def key(self, *keys):
+        if self.compositor == "kwin":
+            self._on_output("xdotool", "key", "--clearmodifiers", *keys)
+            return
         check(self.compositor == "gnome", f"no keyboard on headless {self.compositor}")
         for name in keys:
             sym = KEYSYMS[name]
@@ -253,10 +301,17 @@ class WaylandSession(Session):
             time.sleep(0.03)
 
     def type(self, text):
+        if self.compositor == "kwin":
+            if text:
+                self._on_output("xdotool", "type", "--delay", "20", "--", text)
+            return
         for char in text:
             self.key(char)
 
     def chords(self, *chords, gap=0.04):
+        if self.compositor == "kwin":
+            self._on_output("xdotool", "key", "--delay", str(int(gap * 1000)), *chords)
+            return
         for chord in chords:
             syms = [KEYSYMS[name] for name in chord.split("+")]
             for sym in syms:
@@ -275,8 +330,13 @@ class WaylandSession(Session):
 
     def click_at(self, x, y):
         """A click at a point of the client area."""
-        check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
         left, top = self.client_origin()
+        if self.compositor == "kwin":
+            # KWin's output fills its X server's screen, pixel for pixel.
+            self._on_output("xdotool", "mousemove", "--sync", str((left + x) * self.scale),
+                            str((top + y) * self.scale), "click", "1")
+            return
+        check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
         rd = "org.gnome.Mutter.RemoteDesktop.Session"
         target = (left + x, top + y)
         corner = (self.size[0] - 1, self.size[1] - 1)
@@ -314,6 +374,11 @@ class WaylandSession(Session):
                                      GLib.Variant("(bbs)", (False, False, path)))
             check(done, "GNOME Shell took no screenshot")
             return path
+        if self.compositor == "kwin":
+            self._on_output("import", "-window", "root", path)
+            if window:
+                crop(path, window_box(path, KWIN_BACKGROUND), path)
+            return path
         check(self.compositor == "weston" and not window, f"no such screenshot from {self.compositor}")
         folder = os.path.join(self.work, "shots")
         shutil.rmtree(folder, ignore_errors=True)
@@ -335,10 +400,10 @@ KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 
 KEYSYMS.update({chr(c): c for c in range(0x20, 0x7F)})
 
 
-def window_box(path):
+def window_box(path, background=BACKGROUND):
     """Where the window is in a screenshot: the box of what is not the
     background, (width, height, left, top)."""
-    trimmed = subprocess.run(["convert", path, "-bordercolor", BACKGROUND, "-border", "1", "-trim",
+    trimmed = subprocess.run(["convert", path, "-bordercolor", background, "-border", "1", "-trim",
                               "-format", "%w %h %X %Y", "info:"], capture_output=True, text=True, check=True)
     w, h, x, y = trimmed.stdout.split()
     return int(w), int(h), int(x) - 1, int(y) - 1
