@@ -9,6 +9,7 @@ outside, on KWin through its output's window; pictures are the
 compositor's own, in device pixels."""
 
 import glob
+import json
 import os
 import shutil
 import subprocess
@@ -130,6 +131,16 @@ class WaylandSession(Session):
         os.makedirs(config)
         with open(os.path.join(config, "kdeglobals"), "w") as settings:
             settings.write("[KDE]\nAnimationDurationFactor=0\n")
+        # KWin 6 takes its output's scale from the desktop's display
+        # settings, not from --scale (which KWin 5 takes): written as the
+        # display settings of Plasma 6 would have it.
+        output = {"connectorName": "X11-0", "mode": {"width": w * self.scale, "height": h * self.scale,
+                                                      "refreshRate": 60000},
+                  "scale": self.scale, "transform": "Normal"}
+        setup = {"lidClosed": False, "outputs": [{"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0},
+                                                  "priority": 0}]}
+        with open(os.path.join(config, "kwinoutputconfig.json"), "w") as displays:
+            json.dump([{"name": "outputs", "data": [output]}, {"name": "setups", "data": [setup]}], displays)
         self._spawn([kwin, "--x11-display", self.output_display, "--width", str(w), "--height", str(h),
                      "--scale", str(self.scale), "--socket", self.socket],
                     env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config),
