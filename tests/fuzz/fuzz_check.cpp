@@ -66,17 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         repeated = payload.repeated(times);
     }
 
-    form->Button1->click();
+    form->startButton()->click();
     ++score.attempts;
     const QString expected
-        = truth::quotient(form->Label1->text().toInt(), form->Label3->text().toInt());
+        = truth::quotient(form->dividend()->text().toInt(), form->divisor()->text().toInt());
     const QString typed = mode == 0 ? repeated
                         : mode == 1 ? expected + repeated
                                     : repeated + expected;
-    form->Edit1->setText(typed);
-    if (form->Edit1->text() != typed)
+    form->answerBox()->setText(typed);
+    if (form->answerBox()->text() != typed)
         fail("the answer box changed the text", typed);
-    form->Button2->click();
+    form->checkButton()->click();
 
     const QString mismatch = truth::judgedMismatch(*form, typed, score);
     if (!mismatch.isEmpty())
