@@ -606,6 +606,10 @@ def magnifier_on_result(s):
     for number, (factor, tracking) in enumerate(((2, "centred"), (3, "centred"), (2, "proportional"),
                                                  (3, "proportional"))):
         s.zoom(factor, tracking)
+        # The first key after the magnifier first comes on has been seen
+        # lost: one that does nothing in the window goes first.
+        s.key("Escape")
+        s.settle()
         exercise = new_exercise(s, score, "keyboard")
         quotient = exercise[0] // exercise[1]
         good = number % 2 == 0

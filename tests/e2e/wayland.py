@@ -238,6 +238,14 @@ class WaylandSession(Session):
                 return False
         wait_for(zoomed, "GNOME Shell to enable the test's magnifier extension", 30)
 
+        def magnified_still():
+            # The view at its new size, and still: a key sent while the
+            # shell sets the magnifier up has been seen lost.
+            before = self.view()
+            time.sleep(0.3)
+            return before == self.view() and abs(before[2] - self.size[0] / factor) < 1
+        wait_for(magnified_still, f"the magnifier to show {factor} times", 10)
+
     def view(self):
         """The desktop's rectangle the magnified view shows, (x, y, w, h) in
         its logical pixels (GNOME Shell 43 tells device pixels, 48 logical)."""
