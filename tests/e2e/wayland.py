@@ -146,8 +146,10 @@ class WaylandSession(Session):
                     env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def _on_output(self, *argv):
-        """An X command on the virtual X server that shows KWin's output."""
+    def x(self, *argv):
+        """An X command on the virtual X server that shows KWin's output, so
+        that the keys and clicks of an X session reach KWin."""
+        check(self.compositor == "kwin", f"no X server shows {self.compositor}'s output")
         return subprocess.run(argv, env=dict(self.env, DISPLAY=self.output_display), check=True,
                               capture_output=True, text=True, timeout=20).stdout
 
@@ -310,8 +312,7 @@ class WaylandSession(Session):
 
     def key(self, *keys):
         if self.compositor == "kwin":
-            self._on_output("xdotool", "key", "--clearmodifiers", *keys)
-            return
+            return Session.key(self, *keys)
         check(self.compositor == "gnome", f"no keyboard on headless {self.compositor}")
         for name in keys:
             sym = KEYSYMS[name]
@@ -321,16 +322,13 @@ class WaylandSession(Session):
 
     def type(self, text):
         if self.compositor == "kwin":
-            if text:
-                self._on_output("xdotool", "type", "--delay", "20", "--", text)
-            return
+            return Session.type(self, text)
         for char in text:
             self.key(char)
 
     def chords(self, *chords, gap=0.04):
         if self.compositor == "kwin":
-            self._on_output("xdotool", "key", "--delay", str(int(gap * 1000)), *chords)
-            return
+            return Session.chords(self, *chords, gap=gap)
         for chord in chords:
             syms = [KEYSYMS[name] for name in chord.split("+")]
             for sym in syms:
@@ -352,7 +350,7 @@ class WaylandSession(Session):
         left, top = self.client_origin()
         if self.compositor == "kwin":
             # KWin's output fills its X server's screen, pixel for pixel.
-            self._on_output("xdotool", "mousemove", "--sync", str((left + x) * self.scale),
+            self.x("xdotool", "mousemove", "--sync", str((left + x) * self.scale),
                             str((top + y) * self.scale), "click", "1")
             return
         check(self.compositor == "gnome", f"no pointer on headless {self.compositor}")
@@ -394,7 +392,7 @@ class WaylandSession(Session):
             check(done, "GNOME Shell took no screenshot")
             return path
         if self.compositor == "kwin":
-            self._on_output("import", "-window", "root", path)
+            self.x("import", "-window", "root", path)
             if window:
                 crop(path, window_box(path, KWIN_BACKGROUND), path)
             return path
