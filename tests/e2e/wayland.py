@@ -89,13 +89,18 @@ class WaylandSession(Session):
     def _out_of_overview(self):
         """GNOME Shell opens on the overview, which takes the keys until
         Escape, and gives the window the keyboard as it closes; the first
-        key sent may be lost: Escape until the window has the keyboard
-        (Escape in the window does nothing)."""
-        if self.focused() == "Button1":
-            return True
-        self.key("Escape")
+        key sent may be lost, even once the start button has the focus.
+        Escape until it has (Escape in the window does nothing), then a Tab
+        to the answer box and one round to the start button (the check
+        button is disabled), which prove the keys arrive."""
+        focus = self.focused()
+        if focus == "Edit1":
+            self.key("Tab")
+            time.sleep(0.5)
+            return self.focused() == "Button1"
+        self.key("Tab" if focus == "Button1" else "Escape")
         time.sleep(0.5)
-        return self.focused() == "Button1"
+        return False
 
     # -- compositors ----------------------------------------------------------
     def _start_weston(self):
