@@ -102,8 +102,8 @@ class Session:
         return proc
 
     def _start(self):
-        server = self._spawn([os.path.join(HERE, "..", "..", "scripts", "x-server"), "Xorg",
-                              "-config", os.path.join(HERE, "xorg-dummy.conf"), "-noreset", "-nolisten",
+        server = self._spawn([os.path.join(HERE, "..", "session", "x-server"), "Xorg",
+                              "-config", os.path.join(HERE, "..", "session", "xorg-dummy.conf"), "-noreset", "-nolisten",
                               "tcp", "-logfile", os.path.join(self.work, "xorg.log"), "-quiet"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         number = server.stdout.readline().strip()

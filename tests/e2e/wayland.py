@@ -43,7 +43,7 @@ class WaylandSession(Session):
 
     def _start(self):
         runtime = os.environ.get("XDG_RUNTIME_DIR")
-        check(runtime, "no XDG_RUNTIME_DIR: run on a bus of its own (scripts/with-a11y-bus)")
+        check(runtime, "no XDG_RUNTIME_DIR: run on a bus of its own (tests/session/with-a11y-bus)")
         self.env = dict(os.environ, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP"):
@@ -121,7 +121,7 @@ class WaylandSession(Session):
         grant: it runs from a copy without them (named as KWin, which
         finds its parts by its name)."""
         w, h = self.size
-        server = self._spawn([os.path.join(HERE, "..", "..", "scripts", "x-server"), "Xvfb", "-screen", "0",
+        server = self._spawn([os.path.join(HERE, "..", "session", "x-server"), "Xvfb", "-screen", "0",
                               f"{w * self.scale}x{h * self.scale}x24", "-nolisten", "tcp"],
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         number = server.stdout.readline().strip()

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests under Wine; sourced by them, and again inside the
 # shell each runs on its virtual X server (export WINE_SH for that).
-# shellcheck source=scripts/window.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/window.sh"
+# shellcheck source=tests/session/window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../session/window.sh"
 
 # on_display WITH_XVFB SCRIPT [ARGUMENT...]: runs SCRIPT --on-display
 # ARGUMENT... on a virtual X server of its own, 1280x1024 unless XVFB_SCREEN
