@@ -4,14 +4,22 @@
 # shellcheck source=tests/session/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../session/window.sh"
 
-# on_display WITH_XVFB SCRIPT [ARGUMENT...]: runs SCRIPT --on-display
-# ARGUMENT... on a virtual X server of its own, 1280x1024 unless XVFB_SCREEN
-# says otherwise: the one way the tests here reach a display. Each begins
-# with its --on-display part.
+# on_display FUNCTION [ARGUMENT...]: the one way the tests here reach a
+# display: runs the test's FUNCTION ARGUMENT... on a virtual X server of its
+# own, 1280x1024 unless XVFB_SCREEN says otherwise. The test runs again
+# there, where on_display_part calls the function.
 on_display() {
-  local with_xvfb=$1 script=$2
-  shift 2
-  XVFB_SCREEN=${XVFB_SCREEN:-1280x1024x24} "$with_xvfb" "$script" --on-display "$@"
+  XVFB_SCREEN=${XVFB_SCREEN:-1280x1024x24} "$(dirname "${BASH_SOURCE[0]}")/../session/with-xvfb" \
+    "$0" --on-display "$@"
+}
+
+# on_display_part "$@": once a test has defined its functions; in the run
+# on_display started, calls the function it was given, and ends the run.
+on_display_part() {
+  [ "${1:-}" = --on-display ] || return 0
+  shift
+  "$@"
+  exit
 }
 
 # The 64-bit loader of Debian's wine64, into LOADER.
