@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <cctype>
 
 struct AnswerForm {
     QString name;
@@ -25,13 +27,16 @@ inline QString inDigits(int number, char16_t zero)
     return out;
 }
 
-// The form with its placeholders and escapes replaced.
+// The form with its placeholders and escapes replaced; anything else in
+// braces or after a backslash is a fault in the table.
 inline QString made(const QString &form, int quotient)
 {
     QString out;
     for (qsizetype i = 0; i < form.size(); ++i) {
         if (form[i] == u'{') {
             const qsizetype end = form.indexOf(u'}', i);
+            if (end < 0)
+                qFatal("answer-forms.txt: unclosed placeholder in %s", qPrintable(form));
             const QString key = form.mid(i + 1, end - i - 1);
             if (key == u"q")
                 out += QString::number(quotient);
@@ -44,18 +49,27 @@ inline QString made(const QString &form, int quotient)
             else
                 qFatal("answer-forms.txt: unknown placeholder {%s}", qPrintable(key));
             i = end;
-        } else if (form[i] == u'\\' && i + 1 < form.size()) {
-            const QChar kind = form[++i];
+        } else if (form[i] == u'\\') {
+            const QChar kind = i + 1 < form.size() ? form[++i] : QChar();
+            bool ok = true;
             if (kind == u's') {
                 out += u' ';
             } else if (kind == u't') {
                 out += u'\t';
             } else if (kind == u'u') {
-                out += QChar(char16_t(form.mid(i + 1, 4).toUShort(nullptr, 16)));
+                // Four hex digits, no sign or prefix.
+                const QString hex = form.mid(i + 1, 4);
+                ok = hex.size() == 4 && std::all_of(hex.begin(), hex.end(), [](QChar c) {
+                         return isxdigit(c.toLatin1());
+                     });
+                out += QChar(char16_t(hex.toUShort(nullptr, 16)));
                 i += 4;
             } else {
-                qFatal("answer-forms.txt: unknown escape \\%c", kind.toLatin1());
+                ok = false;
             }
+            if (!ok)
+                qFatal("answer-forms.txt: a backslash with no known escape in %s",
+                       qPrintable(form));
         } else {
             out += form[i];
         }
@@ -63,9 +77,11 @@ inline QString made(const QString &form, int quotient)
     return out;
 }
 
-inline QList<AnswerForm> forQuotient(int quotient)
+inline QList<AnswerForm> forQuotient(int quotient, const QString &table
+                                                   = QStringLiteral(KELMARO_SOURCE_DIR
+                                                                    "/tests/data/answer-forms.txt"))
 {
-    QFile file(QStringLiteral(KELMARO_SOURCE_DIR "/tests/data/answer-forms.txt"));
+    QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     QList<AnswerForm> forms;
@@ -74,8 +90,8 @@ inline QList<AnswerForm> forQuotient(int quotient)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList fields = line.split(u'\t');
-        if (fields.size() != 3)
-            qFatal("answer-forms.txt: not three fields: %s", qPrintable(line));
+        if (fields.size() != 3 || (fields[2] != u"good" && fields[2] != u"wrong"))
+            qFatal("answer-forms.txt: not a name, a form and good or wrong: %s", qPrintable(line));
         forms.append({fields[0], made(fields[1], quotient), fields[2] == u"good"});
     }
     return forms;

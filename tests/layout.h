@@ -16,9 +16,10 @@ struct Place {
     QSize size;
 };
 
-inline QMap<QString, Place> places()
+inline QMap<QString, Place> places(const QString &table
+                                   = QStringLiteral(KELMARO_SOURCE_DIR "/tests/data/layout.txt"))
 {
-    QFile file(QStringLiteral(KELMARO_SOURCE_DIR "/tests/data/layout.txt"));
+    QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     QMap<QString, Place> out;
@@ -27,10 +28,15 @@ inline QMap<QString, Place> places()
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QStringList f = line.split(u' ');
-        if (f.size() != 5)
-            qFatal("layout.txt: not five fields: %s", qPrintable(line));
-        const QSize size = f[3] == u"-" ? QSize() : QSize(f[3].toInt(), f[4].toInt());
-        out.insert(f[0], {QPoint(f[1].toInt(), f[2].toInt()), size});
+        // x and y are numbers; width and height both numbers or both "-".
+        bool ok = f.size() == 5 && (f[3] == u"-") == (f[4] == u"-");
+        int v[4] = {};
+        for (int i = 0; ok && i < 4; ++i)
+            if (i < 2 || f[i + 1] != u"-")
+                v[i] = f[i + 1].toInt(&ok);
+        if (!ok)
+            qFatal("layout.txt: not a name, x, y, width and height: %s", qPrintable(line));
+        out.insert(f[0], {QPoint(v[0], v[1]), f[3] == u"-" ? QSize() : QSize(v[2], v[3])});
     }
     return out;
 }

@@ -7,13 +7,17 @@ import os
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "layout.txt")
 
 
-def places():
+def places(table=TABLE):
     out = {}
-    with open(TABLE, encoding="utf-8") as table:
-        for line in table:
-            if not line.strip() or line.startswith("#"):
+    with open(table, encoding="utf-8") as lines:
+        for line in lines:
+            fields = line.split()
+            if not fields or fields[0].startswith("#"):
                 continue
-            name, x, y, w, h = line.split()
+            # x and y are numbers; width and height both numbers or both "-".
+            if len(fields) != 5 or (fields[3] == "-") != (fields[4] == "-"):
+                raise ValueError(f"layout.txt: not a name, x, y, width and height: {line!r}")
+            name, x, y, w, h = fields
             out[name] = (int(x), int(y), None if w == "-" else int(w), None if h == "-" else int(h))
     return out
 
