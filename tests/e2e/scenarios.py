@@ -50,6 +50,8 @@ def start_state(s):
         check((cx - x, cy - y) == layout[name][:2], f"{name} at {(cx - x, cy - y)}")
     check(s.rect("Button1")[2:] == layout["Button1"][2:], "button size")
     check(s.rect("Edit1")[2:] == layout["Edit1"][2:], f"answer box size {s.rect('Edit1')[2:]}")
+    # The digits' line in its pixels, whatever density the desktop says.
+    check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
 
 
 def new_exercise(s, score, how):
@@ -108,14 +110,61 @@ def answer_and_check(s, score, exercise, typed, how, typed_in=lambda: None, befo
     check(s.snapshot() == before, "Enter after a check changed something")
 
 
+def typed_before_start(s):
+    """Typed into the answer box before the first exercise: the draw clears
+    it (new_exercise checks)."""
+    s.key("Tab")
+    wait_for(lambda: s.focused() == "Edit1", "Tab to the answer box")
+    s.type("12")
+    wait_for(lambda: s.text("Edit1") == "12", "typing before start")
+    s.key("Tab")
+    wait_for(lambda: s.focused() == "Button1", "Tab skips the disabled check button")
+
+
+def enter_in_answer_box(s, score):
+    """Enter, either key, in the answer box checks nothing."""
+    s.key("Return")
+    s.key("KP_Enter")
+    s.settle()
+    check(s.text("Label5") == "" and s.text("Label15") == "" and s.enabled("Button2"),
+          "Enter in the answer box checked")
+    check((s.text("Label7"), s.text("Label8")) == (str(score.good), str(score.wrong)),
+          "Enter in the answer box counted")
+
+
+def clicks_do_nothing(s):
+    """A click on each text and picture that shows changes nothing."""
+    for name in ["Label%d" % i for i in range(1, 16)] + ["Image1", "Image2"]:
+        x, y, w, h = s.rect(name)
+        if not s.showing(name) or w == 0:
+            continue
+        before = s.snapshot()
+        s.click(name, dx=1, dy=1)
+        s.settle()
+        check(s.snapshot() == before, f"clicking {name} changed something")
+
+
 def play(s, how):
     """A round for each way of typing an answer that a keyboard can type,
-    the right one first."""
+    the right one first. By keyboard, text typed before the start and Enter
+    in the answer box on the way; by mouse on X11, clicks on what is no
+    control before the start, after a draw and after each verdict of the
+    first two rounds (on Wayland the test's pointer moves by steps, and
+    seventy clicks more are seventy chances of a step lost)."""
     score = Score()
+    clicks = how == "mouse" and not isinstance(s, wayland.WaylandSession)
+    if how == "keyboard":
+        typed_before_start(s)
+    elif clicks:
+        clicks_do_nothing(s)
     for round_ in range(len(typable(1))):
         exercise = new_exercise(s, score, how)
+        if clicks and round_ < 2:
+            clicks_do_nothing(s)
         _, typed, _ = typable(exercise[0] // exercise[1])[round_]
-        answer_and_check(s, score, exercise, typed, how)
+        typed_in = (lambda: enter_in_answer_box(s, score)) if how == "keyboard" and round_ == 0 else lambda: None
+        judged = (lambda: clicks_do_nothing(s)) if clicks and round_ < 2 else lambda: None
+        answer_and_check(s, score, exercise, typed, how, typed_in=typed_in, judged=judged)
         if round_ == 0:
             s.screenshot(f"{how}-good")
         if round_ == 1:
@@ -130,53 +179,9 @@ def rounds_by_mouse(s):
     play(s, "mouse")
 
 
-def enter_in_answer_box(s):
-    score = Score()
-    new_exercise(s, score, "keyboard")
-    s.type("7")
-    s.key("Return")
-    s.key("KP_Enter")
-    s.settle()
-    check(s.text("Label5") == "" and s.enabled("Button2"), "Enter in the answer box checked")
-    check(s.text("Label7") == "0" and s.text("Label8") == "0", "Enter in the answer box counted")
-
-
-def typed_before_start(s):
-    s.key("Tab")
-    wait_for(lambda: s.focused() == "Edit1", "Tab to the answer box")
-    s.type("12")
-    wait_for(lambda: s.text("Edit1") == "12", "typing before start")
-    s.key("Tab")
-    wait_for(lambda: s.focused() == "Button1", "Tab skips the disabled check button")
-    s.key("Return")
-    wait_for(lambda: s.text("Label6") == "1", "the start press")
-    check(s.text("Edit1") == "", "text typed before start was kept")
-
-
-def clicks_do_nothing(s):
-    score = Score()
-
-    def click_all():
-        for name in ["Label%d" % i for i in range(1, 16)] + ["Image1", "Image2"]:
-            x, y, w, h = s.rect(name)
-            if not s.showing(name) or w == 0:
-                continue
-            before = s.snapshot()
-            s.click(name, dx=1, dy=1)
-            s.settle()
-            check(s.snapshot() == before, f"clicking {name} changed something")
-
-    click_all()
-    exercise = new_exercise(s, score, "mouse")
-    click_all()
-    answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "mouse")
-    click_all()
-    exercise = new_exercise(s, score, "mouse")
-    answer_and_check(s, score, exercise, "x", "mouse")
-    click_all()
-
-
 def placement(s):
+    """Where the window opens, once the start state is as it should be."""
+    start_state(s)
     # A window manager frames the window a little after it appears, and the
     # program centres it again once it knows the frame: give that a moment.
     def belongs(outer):
@@ -494,11 +499,6 @@ def braille_contracted(s):
 
     answer_and_check(s, score, exercise, typed, "keyboard", typed_in=typed_shown, before_press=about_to_press,
                      judged=judged)
-
-
-def high_density(s):
-    start_state(s)
-    check(s.rect("Label1")[3] == 137, f"digits line {s.rect('Label1')[3]} px high")
 
 
 def same_letters_at_any_hinting(s):
