@@ -7,7 +7,6 @@ back.
 """
 
 import os
-import re
 import subprocess
 import sys
 import time
@@ -689,27 +688,9 @@ def scenario_list():
     return scenarios
 
 
-def not_here(options):
-    """Why a scenario cannot be played on this machine, or None."""
-    if options.get("compositor") == "gnome" and options.get("reader"):
-        # "43.1" (Orca 43), "Orca version 48.1, AT-SPI2 version: 2.56.2" (Orca 48)
-        said = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
-        version = re.search(r"(\d+)\.\d+", said)
-        if version and int(version[1]) >= 48:
-            # Seen in three runs of four on Debian 13: Orca 48 stops, in the
-            # middle of an event from the program, at the first exercise.
-            return ("Orca 48 on headless GNOME Shell 48 stops answering at the first exercise "
-                    "(its debug log ends mid-event); the walk runs on Debian 12's GNOME Shell 43 and Orca 43")
-    return None
-
-
 def main():
     kelmaro, shots, name = sys.argv[1:4]
     scenario, options = scenario_list()[name]
-    reason = not_here(options)
-    if reason:
-        print(f"SKIP {name}: {reason}")
-        return 77
 
     def run():
         if options.pop("session", None) == "none":

@@ -21,6 +21,7 @@ import gi
 
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
+import pyatspi  # noqa: E402
 
 BACKGROUND = "#202020"
 KWIN_BACKGROUND = "#000000"  # KWin's desktop, with no Plasma shell drawing on it
@@ -69,6 +70,8 @@ class WaylandSession(Session):
             wait_for(lambda: self.focused() == "Button1", "the start button to take the focus", timeout=30)
             # The window redraws itself as active a moment later.
             wait_for(self._still, "the window to be drawn as it stays", timeout=30)
+        if self._want_reader and self.compositor == "gnome":
+            wait_for(self._apps_shown, "GNOME Shell's application grid", 60)
         if self._want_reader:
             # Once the window has the keyboard: leaving GNOME Shell's
             # overview takes a key, which Orca 48 would echo instead of
@@ -76,6 +79,22 @@ class WaylandSession(Session):
             from screenreader import ScreenReader
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
+
+    def _apps_shown(self):
+        """Whether GNOME Shell has laid out its application grid (the
+        program's icon among the rest), some 20 s after it starts. Doing so
+        it makes and drops objects, which Orca 48 takes for dead; it keeps
+        the dead by the hash of their Python wrappers, which new wrappers
+        reuse, and then ignores what comes after with the same hash: seen,
+        the answer box, in half the walks. Orca starts after."""
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "gnome-shell":
+                # The window's title in the overview is one; the icon, two.
+                named = pyatspi.utils.findAllDescendants(app, lambda o: o is not None and o.name == "Kelmaro")
+                if len(named) >= 2:
+                    time.sleep(2)  # and has done with it
+                    return True
+        return False
 
     def _still(self):
         before = self.device_shot("before")
@@ -184,10 +203,9 @@ class WaylandSession(Session):
             os.makedirs(X11_SOCKETS)
             os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
-        shell_env = self._magnifier_view() if self.magnifier else self.env
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
-                                 env=shell_env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                 env=self._shell_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         for name in ("org.gnome.Shell.Screenshot", "org.gnome.Mutter.DisplayConfig",
                      "org.gnome.Mutter.RemoteDesktop"):
@@ -200,10 +218,23 @@ class WaylandSession(Session):
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
 
+    def _shell_env(self):
+        """The shell's environment, with its settings in a file of the
+        session's own. No notification banners: a banner that goes away
+        while Orca listens leaves it objects it takes for dead (see
+        _apps_shown), and one comes to a session run as root."""
+        settings = "[org/gnome/desktop/notifications]\nshow-banners=false\n"
+        if self.magnifier:
+            settings += f"[org/gnome/shell]\nenabled-extensions=['{self._magnifier_view()}']\n"
+        config = os.path.join(self.work, "shell-config")
+        os.makedirs(os.path.join(config, "glib-2.0", "settings"))
+        with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
+            keyfile.write(settings)
+        return dict(self.env, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=config)
+
     def _magnifier_view(self):
-        """The test's extension (magnifier_view.js) installed and enabled
-        for this shell alone, in the format of its version; the shell's
-        environment, with its settings in a file of the session's own."""
+        """The test's extension (magnifier_view.js) installed for this shell
+        alone, in the format of its version; its uuid."""
         said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout
         major = int(said.split()[-1].split(".")[0])
         uuid = "magnifier-view@kelmaro.hu"
@@ -225,11 +256,7 @@ class WaylandSession(Session):
                     + "function init() {}\nfunction enable() { exportView(); }\nfunction disable() { unexportView(); }\n")
         with open(os.path.join(folder, "extension.js"), "w") as extension:
             extension.write(code)
-        config = os.path.join(self.work, "shell-config")
-        os.makedirs(os.path.join(config, "glib-2.0", "settings"))
-        with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
-            keyfile.write(f"[org/gnome/shell]\nenabled-extensions=['{uuid}']\n")
-        return dict(self.env, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=config)
+        return uuid
 
     def zoom(self, factor, tracking):
         """The magnifier on, FACTOR times, following the focus: "centred" or
