@@ -87,14 +87,16 @@ class WaylandSession(Session):
         the dead by the hash of their Python wrappers, which new wrappers
         reuse, and then ignores what comes after with the same hash: seen,
         the answer box, in half the walks. Orca starts after."""
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "gnome-shell":
-                # The window's title in the overview is one; the icon, two.
-                named = pyatspi.utils.findAllDescendants(app, lambda o: o is not None and o.name == "Kelmaro")
-                if len(named) >= 2:
-                    time.sleep(2)  # and has done with it
-                    return True
-        return False
+        try:
+            shell = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "gnome-shell")
+            # The window's title in the overview is one; the icon, two.
+            named = pyatspi.utils.findAllDescendants(shell, lambda o: o is not None and o.name == "Kelmaro")
+        except (StopIteration, GLib.Error):  # not on the bus yet, or an object went as it was read
+            return False
+        if len(named) < 2:
+            return False
+        time.sleep(2)  # and has done with it
+        return True
 
     def _still(self):
         before = self.device_shot("before")
