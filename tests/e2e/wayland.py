@@ -71,7 +71,7 @@ class WaylandSession(Session):
             # The window redraws itself as active a moment later.
             wait_for(self._still, "the window to be drawn as it stays", timeout=30)
         if self._want_reader and self.compositor == "gnome":
-            wait_for(self._apps_shown, "GNOME Shell's application grid", 60)
+            self._wait_for_app_grid()
         if self._want_reader:
             # Once the window has the keyboard: leaving GNOME Shell's
             # overview takes a key, which Orca 48 would echo instead of
@@ -80,23 +80,32 @@ class WaylandSession(Session):
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
 
-    def _apps_shown(self):
-        """Whether GNOME Shell has laid out its application grid (the
-        program's icon among the rest), some 20 s after it starts. Doing so
-        it makes and drops objects, which Orca 48 takes for dead; it keeps
-        the dead by the hash of their Python wrappers, which new wrappers
-        reuse, and then ignores what comes after with the same hash: seen,
-        the answer box, in half the walks. Orca starts after."""
+    def _wait_for_app_grid(self):
+        """Until GNOME Shell has laid out its application grid, some 20 s
+        after it starts: one more object named as the program, its icon
+        (at most 45 s: on a machine that was slower to show the window the
+        grid may be there already). Laying it out the shell makes and drops
+        objects, which Orca 48 takes for dead; it keeps the dead by the
+        hash of their Python wrappers, which new wrappers reuse, and then
+        ignores what comes after with the same hash: seen, the answer box,
+        in half the walks. Orca starts after."""
+        def named():
+            try:
+                shell = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "gnome-shell")
+                return len(pyatspi.utils.findAllDescendants(shell, lambda o: o is not None and o.name == "Kelmaro"))
+            except (StopIteration, GLib.Error):  # not on the bus yet, or an object went as it was read
+                return None
+        counts = []
+
+        def counted():
+            counts.append(named())
+            return counts[-1] is not None
+        wait_for(counted, "GNOME Shell on the accessibility bus", 30)
         try:
-            shell = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "gnome-shell")
-            # The window's title in the overview is one; the icon, two.
-            named = pyatspi.utils.findAllDescendants(shell, lambda o: o is not None and o.name == "Kelmaro")
-        except (StopIteration, GLib.Error):  # not on the bus yet, or an object went as it was read
-            return False
-        if len(named) < 2:
-            return False
+            wait_for(lambda: (named() or 0) > counts[-1], "GNOME Shell's application grid", 45)
+        except Failure:
+            pass
         time.sleep(2)  # and has done with it
-        return True
 
     def _still(self):
         before = self.device_shot("before")
@@ -224,7 +233,7 @@ class WaylandSession(Session):
         """The shell's environment, with its settings in a file of the
         session's own. No notification banners: a banner that goes away
         while Orca listens leaves it objects it takes for dead (see
-        _apps_shown), and one comes to a session run as root."""
+        _wait_for_app_grid), and one comes to a session run as root."""
         settings = "[org/gnome/desktop/notifications]\nshow-banners=false\n"
         if self.magnifier:
             settings += f"[org/gnome/shell]\nenabled-extensions=['{self._magnifier_view()}']\n"
