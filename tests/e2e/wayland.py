@@ -70,9 +70,9 @@ class WaylandSession(Session):
             wait_for(lambda: self.focused() == "Button1", "the start button to take the focus", timeout=30)
             # The window redraws itself as active a moment later.
             wait_for(self._still, "the window to be drawn as it stays", timeout=30)
-        if self._want_reader and self.compositor == "gnome":
-            self._wait_for_app_grid()
         if self._want_reader:
+            if self.compositor == "gnome":
+                self._wait_for_app_grid()
             # Once the window has the keyboard: leaving GNOME Shell's
             # overview takes a key, which Orca 48 would echo instead of
             # telling the window. Orca tells the focus as it starts.
@@ -90,19 +90,15 @@ class WaylandSession(Session):
         ignores what comes after with the same hash: seen, the answer box,
         in half the walks. Orca starts after."""
         def named():
+            """(how many objects the shell names so,), or None while it cannot tell."""
             try:
                 shell = next(a for a in pyatspi.Registry.getDesktop(0) if a is not None and a.name == "gnome-shell")
-                return len(pyatspi.utils.findAllDescendants(shell, lambda o: o is not None and o.name == "Kelmaro"))
+                return (len(pyatspi.utils.findAllDescendants(shell, lambda o: o is not None and o.name == "Kelmaro")),)
             except (StopIteration, GLib.Error):  # not on the bus yet, or an object went as it was read
                 return None
-        counts = []
-
-        def counted():
-            counts.append(named())
-            return counts[-1] is not None
-        wait_for(counted, "GNOME Shell on the accessibility bus", 30)
+        (before,) = wait_for(named, "GNOME Shell on the accessibility bus", 30)
         try:
-            wait_for(lambda: (named() or 0) > counts[-1], "GNOME Shell's application grid", 45)
+            wait_for(lambda: (named() or (0,))[0] > before, "GNOME Shell's application grid", 45)
         except Failure:
             pass
         time.sleep(2)  # and has done with it

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Shared by the tests under Wine; sourced by them, and again inside the
-# shell each runs on its virtual X server (export WINE_SH for that).
+# Shared by the tests under Wine; sourced by them, and so again in each
+# one's run on its virtual X server (on_display).
 # shellcheck source=tests/session/window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../session/window.sh"
 
