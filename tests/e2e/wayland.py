@@ -66,13 +66,12 @@ class WaylandSession(Session):
             wait_for(self._drawn, "the window to be drawn", timeout=30)
         elif self.compositor == "gnome":
             wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
+            self._wait_for_app_grid()
         else:
             wait_for(lambda: self.focused() == "Button1", "the start button to take the focus", timeout=30)
             # The window redraws itself as active a moment later.
             wait_for(self._still, "the window to be drawn as it stays", timeout=30)
         if self._want_reader:
-            if self.compositor == "gnome":
-                self._wait_for_app_grid()
             # Once the window has the keyboard: leaving GNOME Shell's
             # overview takes a key, which Orca 48 would echo instead of
             # telling the window. Orca tells the focus as it starts.
@@ -84,11 +83,12 @@ class WaylandSession(Session):
         """Until GNOME Shell has laid out its application grid, some 20 s
         after it starts: one more object named as the program, its icon
         (at most 45 s: on a machine that was slower to show the window the
-        grid may be there already). Laying it out the shell makes and drops
-        objects, which Orca 48 takes for dead; it keeps the dead by the
-        hash of their Python wrappers, which new wrappers reuse, and then
-        ignores what comes after with the same hash: seen, the answer box,
-        in half the walks. Orca starts after."""
+        grid may be there already). Laying it out the shell is busy (a click
+        sent then has been seen lost), and makes and drops objects, which
+        Orca 48 takes for dead; it keeps the dead by the hash of their
+        Python wrappers, which new wrappers reuse, and then ignores what
+        comes after with the same hash: seen, the answer box, in half the
+        walks. The test and Orca start after."""
         def named():
             """(how many objects the shell names so,), or None while it cannot tell."""
             try:
