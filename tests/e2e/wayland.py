@@ -64,6 +64,8 @@ class WaylandSession(Session):
             # Headless weston has no keyboard, so nothing takes the focus:
             # the window is there once a screenshot shows it drawn.
             wait_for(self._drawn, "the window to be drawn", timeout=30)
+            # Drawn at its size may still be its first frame, not its last.
+            wait_for(self._still, "the window to be drawn as it stays", timeout=30)
         elif self.compositor == "gnome":
             wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
             self._wait_for_app_grid()
