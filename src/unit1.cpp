@@ -6,6 +6,7 @@
 #include "answer.h"
 #include "centring.h"
 #include "exercises.h"
+#include "onscreen_keyboard.h"
 #include "spoken.h"
 
 #include <QMouseEvent>
@@ -85,6 +86,7 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     connect(ui->Button2, &QPushButton::clicked, this, [this] { Button2Click(ui->Button2); });
     ui->Label2->installEventFilter(this);
     new Centring(this);
+    new OnScreenKeyboard(ui->Edit1, ui->Button1);
 
     // Told with the start button, the first thing a screen reader meets.
     accessible::setLesson(ui->Button1, spoken::startHelp());

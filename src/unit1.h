@@ -6,7 +6,8 @@
 //   Button1   new exercise                 "Kezdés!", after the first press "Új számok!"
 //   Button2   check                        "Ellenőrzés!"; enabled only while an answer is awaited
 //   Edit1     answer box                   what the child types; no length limit (QLineEdit's
-//                                          default would cut a long paste), no filter
+//                                          default would cut a long paste), no filter; it asks
+//                                          on-screen keyboards for digits
 //   Label1    dividend                     "0", then the drawn number
 //   Label2    division sign                ":" (a click runs Label2Click, which does nothing)
 //   Label3    divisor                      "0", then the drawn number
@@ -27,7 +28,8 @@
 //
 // Button1Click and Button2Click are the two handlers; the rest of the
 // program's logic is in exercises, answer, placement and spoken; centring
-// keeps the window centred while it is framed.
+// keeps the window centred while it is framed; onscreen_keyboard brings the
+// desktop's on-screen keyboard up for a child who taps.
 #pragma once
 
 #include "system_tick.h"

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "onscreen_keyboard.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
+
+OnScreenKeyboard::OnScreenKeyboard(QLineEdit *box, QWidget *trigger, PanelMaker makePanel)
+    : QObject(box), box_(box), trigger_(trigger), makePanel_(std::move(makePanel))
+{
+    box_->installEventFilter(this);
+    trigger_->installEventFilter(this);
+}
+
+OnScreenKeyboard::~OnScreenKeyboard() = default;
+
+bool OnScreenKeyboard::eventFilter(QObject *watched, QEvent *event)
+{
+    // A touch reaches the buttons and the box as the mouse events Qt makes
+    // of it.
+    const auto leftRelease = [event] {
+        return event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    };
+    if (watched == trigger_) {
+        if (leftRelease())
+            triggerTapped_ = true;
+        else if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut)
+            triggerTapped_ = false;
+    } else if (watched == box_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (std::exchange(triggerTapped_, false))
+                reachedFor();
+#ifdef Q_OS_WIN
+            else
+                // Qt makes the invisible caret that Magnifier and the touch
+                // keyboard follow only when asked for the input panel; a
+                // touch on the box asks, the program's own focus would not.
+                QGuiApplication::inputMethod()->show();
+#endif
+            break;
+        case QEvent::MouseButtonRelease:
+            if (leftRelease())
+                reachedFor();
+            break;
+        case QEvent::FocusOut:
+            if (std::exchange(opened_, false) && panel())
+                panel()->close();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OnScreenKeyboard::reachedFor()
+{
+    QGuiApplication::inputMethod()->show();
+    // Once Qt has told the input method of the focus itself, so that the
+    // request comes after it.
+    QTimer::singleShot(0, this, &OnScreenKeyboard::openNow);
+}
+
+void OnScreenKeyboard::openNow()
+{
+    if (!box_->hasFocus() || !panel())
+        return;
+    // The text cursor in the window's surface, which begins at the frame
+    // where Qt draws one.
+    const QRect cursor = box_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QWidget *window = box_->window();
+    QPoint origin = box_->mapTo(window, cursor.topLeft());
+    if (const QWindow *handle = window->windowHandle())
+        origin += QPoint(handle->frameMargins().left(), handle->frameMargins().top());
+    panel()->open(box_->inputMethodHints(), QRect(origin, cursor.size()));
+    opened_ = true;
+}
+
+InputPanel *OnScreenKeyboard::panel()
+{
+    if (!std::exchange(panelMade_, true))
+        panel_ = makePanel_();
+    return panel_.get();
+}

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Brings the desktop's on-screen keyboard up when a child reaches for the
+// answer box by touch or with the pointer, as desktops do for their own
+// text boxes: a tap on the start button, which puts the focus in the box,
+// or a tap on the box itself. The box's focus arriving from the keyboard
+// (Tab, Enter on the start button, a screen reader's action) asks for
+// nothing, so a child with a keyboard never gets one on screen. When the
+// box loses the focus, after a check, the keyboard goes, and the verdict,
+// the solution and the face are in view.
+#pragma once
+
+#include "input_panel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QWidget;
+
+class OnScreenKeyboard : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Made once it is first needed, so that starting costs nothing.
+    using PanelMaker = std::function<std::unique_ptr<InputPanel>()>;
+
+    // Watches BOX and TRIGGER (what gives the box the focus) from now on; a
+    // child of the box.
+    OnScreenKeyboard(QLineEdit *box, QWidget *trigger, PanelMaker makePanel = desktopInputPanel);
+    ~OnScreenKeyboard() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void reachedFor();
+    void openNow();
+    InputPanel *panel();
+
+    QLineEdit *box_;
+    QWidget *trigger_;
+    PanelMaker makePanel_;
+    std::unique_ptr<InputPanel> panel_;
+    bool panelMade_ = false;
+    bool triggerTapped_ = false;
+    bool opened_ = false;
+};
