@@ -27,9 +27,10 @@ bool OnScreenKeyboard::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     };
     if (watched == trigger_) {
+        // Seen before the button acts on it, and so before it moves the focus.
         if (leftRelease())
             triggerTapped_ = true;
-        else if (event->type() == QEvent::KeyPress || event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::KeyPress)
             triggerTapped_ = false;
     } else if (watched == box_) {
         switch (event->type()) {

@@ -54,7 +54,9 @@ def start_state(s):
 
 
 def new_exercise(s, score, how):
-    if how == "keyboard":
+    if how == "touch":
+        s.tap("Button1")
+    elif how == "keyboard":
         check(s.focused() in ("Button1", None), "focus before a new exercise")
         if s.focused() is None:
             s.key("Tab")
@@ -77,10 +79,17 @@ def new_exercise(s, score, how):
 def answer_and_check(s, score, exercise, typed, how, typed_in=lambda: None, before_press=lambda: None,
                      judged=lambda: None):
     dividend, divisor = exercise
-    s.type(typed)
+    if how == "touch":
+        for digit in typed:
+            tap_on_keyboard(s, digit)
+    else:
+        s.type(typed)
     wait_for(lambda: s.text("Edit1") == typed, f"the answer box to hold {typed!r}")
     typed_in()
-    if how == "keyboard":
+    if how == "touch":
+        before_press()
+        s.tap("Button2")
+    elif how == "keyboard":
         s.key("Tab")
         wait_for(lambda: s.focused() == "Button2", "Tab to reach the check button")
         before_press()
@@ -102,6 +111,8 @@ def answer_and_check(s, score, exercise, typed, how, typed_in=lambda: None, befo
     check(s.text("Edit1") == typed, "the typed answer stays")
     check(s.focused() is None, f"no control has the focus after a check, but {s.focused()} has")
     judged()
+    if how == "touch":
+        return
     # Enter now clicks nothing.
     before = s.snapshot()
     s.key("Return")
@@ -168,6 +179,82 @@ def play(s, how):
             s.screenshot(f"{how}-good")
         if round_ == 1:
             s.screenshot(f"{how}-wrong")
+
+
+def tap_on_keyboard(s, label):
+    """A tap on a key of GNOME's on-screen keyboard; where it shows letters,
+    first on its key to the digits."""
+    before = s.text("Edit1")
+    key = s.keyboard_key(label)
+    if key is None:
+        s.tap_at(*middle(wait_for(lambda: s.keyboard_key("?123"), "the keyboard's key to the digits")))
+        key = wait_for(lambda: s.keyboard_key(label), f"the keyboard's key {label}")
+    s.tap_at(*middle(key))
+    wait_for(lambda: s.text("Edit1") == before + label, f"{label} from the keyboard in the answer box")
+
+
+def middle(xywh):
+    x, y, w, h = xywh
+    return round(x + w / 2), round(y + h / 2)
+
+
+def rounds_by_touch(s):
+    """A child with only a touchscreen: GNOME's on-screen keyboard on, no
+    key pressed anywhere, three rounds, the second wrong. A tap on the start
+    button brings the keyboard up on its digits, where the program's Qt
+    types through the desktop's input method (Qt 6.8); with an older Qt,
+    GNOME's gesture for it, a swipe up from the bottom edge, and its letters.
+    While it is up, the exercise, the box and the check button are clear of
+    it; after the check it is gone, and the verdict, the solution and the
+    face are in view."""
+    score = Score()
+    check(not s.keyboard()[0], "the on-screen keyboard up before anything was tapped")
+    types_through_input_method = qt_version() >= (6, 8)
+    # Where the client area is in the frame, to follow it when the shell
+    # moves the window (with the keyboard over it, no picture finds it).
+    (left, top), (frame_x, frame_y, _, _) = s.client_origin(), s.window_frame()
+    inset = (left - frame_x, top - frame_y)
+
+    def client_origin():
+        x, y, _, _ = wait_for(lambda: s.window_frame() == s.window_frame() and s.window_frame(), "the window to stay")
+        return x + inset[0], y + inset[1]
+
+    for round_, good in enumerate((True, False, True)):
+        exercise = new_exercise(s, score, "touch")
+        if types_through_input_method:
+            wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up with no swipe")
+        else:
+            s.swipe_up()
+            wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up for the swipe")
+        # Up, and still.
+        wait_for(lambda: s.keyboard() == s.keyboard(), "the on-screen keyboard to settle", 5)
+        _, (_, top, _, _) = s.keyboard()
+        if types_through_input_method:
+            check(s.keyboard_key("7") and not s.keyboard_key("q"), "the keyboard shows letters, not digits")
+        left, window_top = client_origin()
+        s._origin = (left, window_top)  # for the taps
+        for name in ("Label1", "Label2", "Label3", "Label4", "Edit1", "Button2"):
+            x, y, w, h = s.rect(name)
+            check(window_top + y + h <= top, f"{name} under the on-screen keyboard (its top at {top})")
+        print(f"round {round_ + 1}: keyboard from y {top:.0f}, the window's client area at {(left, window_top)}, "
+              f"the check button's bottom at {window_top + sum(s.rect('Button2')[1::2])}")
+        quotient = exercise[0] // exercise[1]
+        answer_and_check(s, score, exercise, str(quotient if good else quotient + 1), "touch")
+        wait_for(lambda: not s.keyboard()[0], "the on-screen keyboard to go after the check")
+        time.sleep(0.5)  # and the window back where it was
+        left, window_top = client_origin()
+        s._origin = (left, window_top)
+        for name in ("Label5", "Label15", "Image1" if good else "Image2"):
+            x, y, w, h = s.rect(name)
+            check(0 <= window_top + y and window_top + y + h <= s.size[1], f"{name} off the screen")
+        s.screenshot(f"touch-{round_ + 1}")
+
+
+def qt_version():
+    """The version of the Qt the program runs with, as Debian installed it."""
+    said = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6gui6"], capture_output=True,
+                          text=True).stdout
+    return tuple(int(part) for part in said.split("+")[0].split("-")[0].split(".")[:2])
 
 
 def rounds_by_keyboard(s):
@@ -678,6 +765,8 @@ def scenario_list():
                     options[key] = MONITORS[value]
                 elif key in ("dpi", "timeout", "scale"):
                     options[key] = int(value)
+                elif key == "size":
+                    options[key] = tuple(int(v) for v in value.split("x"))
                 elif key == "at":
                     options[key] = tuple(int(v) for v in value.split(","))
                 elif key in ("hinting", "reader", "compositor", "display", "session", "wayland"):

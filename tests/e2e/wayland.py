@@ -36,10 +36,10 @@ class WaylandSession(Session):
     display beside a working Wayland one does not matter."""
 
     def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False,
-                 magnifier=False):
+                 magnifier=False, touch=False):
         super().__init__(kelmaro, shots, reader=reader)
         self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
-        self.magnifier = magnifier
+        self.magnifier, self.touch = magnifier, touch
         self.socket = "kelmaro-wl"
 
     def _start(self):
@@ -69,6 +69,12 @@ class WaylandSession(Session):
         elif self.compositor == "gnome":
             wait_for(self._out_of_overview, "the start button to take the focus", timeout=30)
             self._wait_for_app_grid()
+            if self.touch:
+                # The first touch of the remote desktop's has been seen lost:
+                # taps on a caption, which does nothing, go first.
+                for _ in range(2):
+                    self.tap("Label10")
+                    time.sleep(0.5)
         else:
             wait_for(lambda: self.focused() == "Button1", "the start button to take the focus", timeout=30)
             # The window redraws itself as active a moment later.
@@ -212,6 +218,12 @@ class WaylandSession(Session):
             os.makedirs(X11_SOCKETS)
             os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
+        if self.touch:
+            # The screen stream that touch goes to is a PipeWire one, as on
+            # a desktop.
+            self._spawn(["pipewire"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: os.path.exists(os.path.join(runtime_dir(), "pipewire-0")), "PipeWire", 30)
+            self._spawn(["wireplumber"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
                                  env=self._shell_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -234,34 +246,39 @@ class WaylandSession(Session):
         _wait_for_app_grid), and one comes to a session run as root."""
         settings = "[org/gnome/desktop/notifications]\nshow-banners=false\n"
         if self.magnifier:
-            settings += f"[org/gnome/shell]\nenabled-extensions=['{self._magnifier_view()}']\n"
+            settings += f"[org/gnome/shell]\nenabled-extensions=['{self._test_extension('magnifier_view')}']\n"
+        if self.touch:
+            # The on-screen keyboard on, as in GNOME's accessibility
+            # settings (a tablet with no keyboard turns it on by itself).
+            settings += ("[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n"
+                         f"[org/gnome/shell]\nenabled-extensions=['{self._test_extension('keyboard_view')}']\n")
         config = os.path.join(self.work, "shell-config")
         os.makedirs(os.path.join(config, "glib-2.0", "settings"))
         with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
             keyfile.write(settings)
         return dict(self.env, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=config)
 
-    def _magnifier_view(self):
-        """The test's extension (magnifier_view.js) installed for this shell
-        alone, in the format of its version; its uuid."""
+    def _test_extension(self, name):
+        """One of the test's extensions (NAME.js, beside this file) installed
+        for this shell alone, in the format of its version; its uuid."""
         said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout
         major = int(said.split()[-1].split(".")[0])
-        uuid = "magnifier-view@kelmaro.hu"
+        uuid = name.replace("_", "-") + "@kelmaro.hu"
         folder = os.path.join(self.work, "data", "gnome-shell", "extensions", uuid)
         os.makedirs(folder)
         with open(os.path.join(folder, "metadata.json"), "w") as metadata:
-            metadata.write(f'{{"uuid": "{uuid}", "name": "Magnifier view", "description": "For the tests", '
+            metadata.write(f'{{"uuid": "{uuid}", "name": "{name}", "description": "For the tests", '
                            f'"shell-version": ["{major}"]}}\n')
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "magnifier_view.js")) as body:
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".js")) as body:
             code = body.read()
         if major >= 45:  # modules
-            code = ("import Gio from 'gi://Gio';\n"
+            code = ("import Gio from 'gi://Gio';\nimport St from 'gi://St';\n"
                     "import * as Main from 'resource:///org/gnome/shell/ui/main.js';\n"
                     "import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';\n" + code
-                    + "export default class MagnifierView extends Extension {\n"
+                    + "export default class TestView extends Extension {\n"
                     "    enable() { exportView(); }\n    disable() { unexportView(); }\n}\n")
         else:
-            code = ("const {Gio} = imports.gi;\nconst Main = imports.ui.main;\n" + code
+            code = ("const {Gio, St} = imports.gi;\nconst Main = imports.ui.main;\n" + code
                     + "function init() {}\nfunction enable() { exportView(); }\nfunction disable() { unexportView(); }\n")
         with open(os.path.join(folder, "extension.js"), "w") as extension:
             extension.write(code)
@@ -343,7 +360,44 @@ class WaylandSession(Session):
     def _remote_desktop(self):
         rd = "org.gnome.Mutter.RemoteDesktop"
         (self.rd_session,) = self._call(rd, "/org/gnome/Mutter/RemoteDesktop", rd, "CreateSession")
+        if self.touch:
+            # Touch goes to a place on a screen stream: one of the monitor,
+            # in a screen cast that goes with the remote desktop session.
+            sc = "org.gnome.Mutter.ScreenCast"
+            (session_id,) = self._call(rd, self.rd_session, "org.freedesktop.DBus.Properties",
+                                       "Get", GLib.Variant("(ss)", (rd + ".Session", "SessionId")))
+            (cast,) = self._call(sc, "/org/gnome/Mutter/ScreenCast", sc, "CreateSession",
+                                 GLib.Variant("(a{sv})", ({"remote-desktop-session-id":
+                                                           GLib.Variant("s", session_id)},)))
+            (self.touch_stream,) = self._call(sc, cast, sc + ".Session", "RecordMonitor",
+                                              GLib.Variant("(sa{sv})", ("", {})))
+            node = []
+            self.bus.signal_subscribe(None, sc + ".Stream", "PipeWireStreamAdded", self.touch_stream, None, 0,
+                                      lambda *args: node.append(args[-1].unpack()[0]))
         self._call(rd, self.rd_session, rd + ".Session", "Start")
+        if self.touch:
+            # mutter places a touch on the stream only once something
+            # watches it.
+            context = GLib.MainContext.default()
+            wait_for(lambda: context.iteration(False) or node, "the screen stream", 30)
+            # A watcher of the test's own, linked to it by hand: the session
+            # manager links no stream to another.
+            self._spawn(["gst-launch-1.0", "-q", "pipewiresrc", "autoconnect=false", "!", "fakesink"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: self._link_stream(node[0]), "the screen stream to be watched", 30)
+
+    def _link_stream(self, node):
+        """Links the output of the stream's node NODE to the test's watcher,
+        once both are there; whether it did."""
+        ports = json.loads(subprocess.run(["pw-dump"], env=self.env, capture_output=True, text=True,
+                                          timeout=20).stdout or "[]")
+        ports = [o["info"]["props"] | {"id": o["id"]} for o in ports if o.get("type", "").endswith("Port")]
+        # The watcher is the session's one node with an input.
+        out = [p["id"] for p in ports if p.get("node.id") == node and p.get("port.direction") == "out"]
+        into = [p["id"] for p in ports if p.get("node.id") != node and p.get("port.direction") == "in"]
+        if not out or not into:
+            return False
+        return subprocess.run(["pw-link", str(out[0]), str(into[0])], env=self.env, capture_output=True,
+                              timeout=20).returncode == 0
 
     # -- acting on it ---------------------------------------------------------
     def _keysym(self, sym, pressed):
@@ -408,6 +462,58 @@ class WaylandSession(Session):
             self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerButton",
                        GLib.Variant("(ib)", (0x110, pressed)))  # BTN_LEFT
 
+    def tap(self, name):
+        """A tap with a finger in the middle of a control."""
+        x, y, w, h = self.rect(name)
+        left, top = self.client_origin()
+        self.tap_at(left + x + w // 2, top + y + h // 2)
+
+    def tap_at(self, x, y):
+        """A tap at a point of the desktop, in its logical pixels: down, a
+        moment, up, as a finger. The stream's pixels are the device's."""
+        rd = "org.gnome.Mutter.RemoteDesktop.Session"
+        self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchDown",
+                   GLib.Variant("(sudd)", (self.touch_stream, 0, float(x * self.scale), float(y * self.scale))))
+        time.sleep(0.08)
+        self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchUp", GLib.Variant("(u)", (0,)))
+
+    def swipe_up(self):
+        """GNOME's gesture for its keyboard: a finger from the bottom edge up."""
+        rd = "org.gnome.Mutter.RemoteDesktop.Session"
+        w, h = self.size[0] * self.scale, self.size[1] * self.scale
+        call = lambda method, args: self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, method, args)
+        call("NotifyTouchDown", GLib.Variant("(sudd)", (self.touch_stream, 0, w / 2, h - 1.0)))
+        for step in range(1, 11):
+            time.sleep(0.03)
+            call("NotifyTouchMotion", GLib.Variant("(sudd)", (self.touch_stream, 0, w / 2, h - 1.0 - step * h / 25)))
+        call("NotifyTouchUp", GLib.Variant("(u)", (0,)))
+
+    def keyboard(self):
+        """GNOME's on-screen keyboard: (up, (x, y, w, h)) on the desktop, in
+        its logical pixels."""
+        up, xywh, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
+                                           "hu.kelmaro.Test.KeyboardView", "Keyboard")
+        return up, tuple(v * self.size[0] / stage_width for v in xywh)
+
+    def window_frame(self):
+        """The focused window's frame on the desktop, (x, y, w, h) in its
+        logical pixels, as the shell places it now."""
+        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
+                             "Window")
+        _, _, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
+                                       "hu.kelmaro.Test.KeyboardView", "Keyboard")
+        return tuple(v * self.size[0] / stage_width for v in xywh)
+
+    def keyboard_key(self, label):
+        """Where the on-screen keyboard shows a key, or None."""
+        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
+                             "Key", GLib.Variant("(s)", (label,)))
+        if not xywh:
+            return None
+        _, _, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
+                                       "hu.kelmaro.Test.KeyboardView", "Keyboard")
+        return tuple(v * self.size[0] / stage_width for v in xywh)
+
     def client_origin(self):
         """Where the client area is on the desktop, in its logical pixels:
         found in a screenshot of the whole desktop by the window's own."""
@@ -456,6 +562,10 @@ KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 
 # Printable ASCII: the keysym is the character's code; mutter presses
 # Shift where the character needs it.
 KEYSYMS.update({chr(c): c for c in range(0x20, 0x7F)})
+
+
+def runtime_dir():
+    return os.environ["XDG_RUNTIME_DIR"]
 
 
 def window_box(path, background=BACKGROUND):

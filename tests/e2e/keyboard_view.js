@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A GNOME Shell extension for the tests: it tells whether the shell's
+// on-screen keyboard is up, where it is, and where its keys are, over the
+// session bus. wayland.py puts the import lines of the running shell's
+// extension format before this and its entry points after, as for
+// magnifier_view.js.
+
+const KEYBOARD_VIEW = `<node>
+  <interface name="hu.kelmaro.Test.KeyboardView">
+    <method name="Keyboard">
+      <arg type="b" name="visible" direction="out"/>
+      <arg type="ad" name="xywh" direction="out"/>
+      <arg type="d" name="stageWidth" direction="out"/>
+    </method>
+    <method name="Window">
+      <arg type="ad" name="xywh" direction="out"/>
+    </method>
+    <method name="Key">
+      <arg type="s" name="label" direction="in"/>
+      <arg type="ad" name="xywh" direction="out"/>
+    </method>
+  </interface>
+</node>`;
+
+function boxOf(actor) {
+    const [x, y] = actor.get_transformed_position();
+    const [w, h] = actor.get_transformed_size();
+    return [x, y, w, h];
+}
+
+function findKey(actor, label) {
+    if (actor instanceof St.Button && actor.label === label && actor.is_mapped())
+        return actor;
+    for (const child of actor.get_children()) {
+        const found = findKey(child, label);
+        if (found)
+            return found;
+    }
+    return null;
+}
+
+const keyboardView = {
+    // In the shell's own pixels, with the desktop's width in them (device
+    // pixels in some versions, logical in others).
+    Keyboard() {
+        return [Boolean(Main.keyboard.visible), boxOf(Main.layoutManager.keyboardBox), global.screen_width];
+    },
+    // The focused window's frame, where the shell has it (it moves a
+    // window out of the keyboard's way).
+    Window() {
+        const frame = global.display.focus_window.get_frame_rect();
+        return [frame.x, frame.y, frame.width, frame.height];
+    },
+    // The key shown with that label, or nothing where none is shown.
+    Key(label) {
+        const key = findKey(Main.layoutManager.keyboardBox, label);
+        return key ? boxOf(key) : [];
+    },
+};
+
+let exportedKeyboard = null;
+
+function exportView() {
+    exportedKeyboard = Gio.DBusExportedObject.wrapJSObject(KEYBOARD_VIEW, keyboardView);
+    exportedKeyboard.export(Gio.DBus.session, '/hu/kelmaro/Test/KeyboardView');
+}
+
+function unexportView() {
+    exportedKeyboard?.unexport();
+    exportedKeyboard = null;
+}

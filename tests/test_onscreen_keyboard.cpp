@@ -1,0 +1,178 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// When the answer box asks the desktop's on-screen keyboard to come up and
+// go, told through a stand-in for the desktop; and what it asks for.
+#include "onscreen_keyboard.h"
+#include "window_fixture.h"
+
+#include <QPointingDevice>
+
+namespace {
+
+// What the desktop was asked, in order.
+struct Asked {
+    QStringList requests;
+    Qt::InputMethodHints hints;
+    QRect cursor;
+    int panelsMade = 0;
+};
+
+class RecordingPanel : public InputPanel
+{
+public:
+    explicit RecordingPanel(Asked &asked) : asked_(asked) {}
+    void open(Qt::InputMethodHints hints, const QRect &cursor) override
+    {
+        asked_.requests << QStringLiteral("open");
+        asked_.hints = hints;
+        asked_.cursor = cursor;
+    }
+    void close() override { asked_.requests << QStringLiteral("close"); }
+
+private:
+    Asked &asked_;
+};
+
+} // namespace
+
+class TestOnScreenKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void requests_data();
+    void requests();
+    void asksForDigitsAtTheCursor();
+    void physicalKeysStillTypeAnything();
+
+private:
+    void step(const QString &what);
+
+    WindowFixture w;
+    Asked asked;
+    QPointingDevice *touchScreen = QTest::createTouchDevice();
+};
+
+void TestOnScreenKeyboard::init()
+{
+    QVERIFY(w.open());
+    asked = {};
+    // Beside the window's own, which on X11 has no desktop to ask.
+    new OnScreenKeyboard(w.form->answerBox(), w.form->startButton(), [this] {
+        ++asked.panelsMade;
+        return std::make_unique<RecordingPanel>(asked);
+    });
+}
+
+void TestOnScreenKeyboard::cleanup()
+{
+    w.form.reset();
+}
+
+void TestOnScreenKeyboard::step(const QString &what)
+{
+    w.tick = tickFor({56, 8});
+    if (what == "tap start") {
+        QTest::mouseClick(w.form->startButton(), Qt::LeftButton);
+    } else if (what == "touch start" || what == "touch box") {
+        QWidget *target = what == "touch start" ? static_cast<QWidget *>(w.form->startButton())
+                                                : w.form->answerBox();
+        const QPoint at = target->mapTo(w.form.get(), target->rect().center());
+        QTest::touchEvent(w.window(), touchScreen).press(0, at);
+        QTest::touchEvent(w.window(), touchScreen).release(0, at);
+    } else if (what == "tap box") {
+        QTest::mouseClick(w.form->answerBox(), Qt::LeftButton);
+    } else if (what == "tap check") {
+        QTest::mouseClick(w.form->checkButton(), Qt::LeftButton);
+    } else if (what == "Enter") {
+        w.key(Qt::Key_Return);
+    } else if (what == "Tab") {
+        w.key(Qt::Key_Tab);
+    } else if (what == "type 7") {
+        w.type(QStringLiteral("7"));
+    } else {
+        QFAIL(qPrintable("no such step: " + what));
+    }
+    // The keyboard is asked for once Qt has told the input method of the focus.
+    QCoreApplication::processEvents();
+}
+
+void TestOnScreenKeyboard::requests_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("asked");
+
+    const QStringList none;
+    const QStringList open{"open"};
+    // Reached for by touch or with the pointer: up.
+    QTest::newRow("tap on the start button") << QStringList{"tap start"} << open;
+    QTest::newRow("touch on the start button") << QStringList{"touch start"} << open;
+    QTest::newRow("Enter, then a touch on the box")
+        << QStringList{"Enter", "touch box"} << open;
+    QTest::newRow("tap on the box that has the focus")
+        << QStringList{"tap start", "tap box"} << QStringList{"open", "open"};
+    // From the keyboard: nothing, ever.
+    QTest::newRow("Enter on the start button") << QStringList{"Enter"} << none;
+    QTest::newRow("Tab to the box") << QStringList{"Tab"} << none;
+    QTest::newRow("a round by keys") << QStringList{"Enter", "type 7", "Tab", "Enter"} << none;
+    QTest::newRow("a key before the tap") << QStringList{"tap start", "Tab", "Tab", "Tab"}
+                                          << QStringList{"open", "close"};
+    // Away once the box loses the focus, whatever checks the answer.
+    QTest::newRow("a round by touch")
+        << QStringList{"touch start", "touch box", "tap check"} << QStringList{"open", "open", "close"};
+    QTest::newRow("tapped, then checked by keys")
+        << QStringList{"tap start", "type 7", "Tab", "Enter"} << QStringList{"open", "close"};
+    QTest::newRow("two rounds by taps")
+        << QStringList{"tap start", "tap check", "tap start", "tap check"}
+        << QStringList{"open", "close", "open", "close"};
+}
+
+void TestOnScreenKeyboard::requests()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, asked);
+
+    for (const QString &what : steps)
+        step(what);
+    QCOMPARE(this->asked.requests, asked);
+    // Nothing is made for a child who only uses the keyboard.
+    QCOMPARE(this->asked.panelsMade, asked.isEmpty() ? 0 : 1);
+}
+
+void TestOnScreenKeyboard::asksForDigitsAtTheCursor()
+{
+    step("tap start");
+    QCOMPARE(asked.requests, QStringList{"open"});
+    QVERIFY(asked.hints.testFlag(Qt::ImhDigitsOnly));
+    // No capitals and no completion: GNOME's keyboard shows no keys at all
+    // for digits with capitals.
+    QVERIFY(asked.hints.testFlag(Qt::ImhNoAutoUppercase));
+    QVERIFY(asked.hints.testFlag(Qt::ImhNoPredictiveText));
+    // The text cursor inside the box, in the window (this X server frames
+    // nothing).
+    QLineEdit *box = w.form->answerBox();
+    const QRect boxInWindow(box->mapTo(w.form.get(), QPoint()), box->size());
+    QVERIFY2(boxInWindow.contains(asked.cursor),
+             qPrintable(QStringLiteral("cursor at %1,%2 %3x%4")
+                            .arg(asked.cursor.x())
+                            .arg(asked.cursor.y())
+                            .arg(asked.cursor.width())
+                            .arg(asked.cursor.height())));
+    QVERIFY(asked.cursor.height() > 0);
+}
+
+void TestOnScreenKeyboard::physicalKeysStillTypeAnything()
+{
+    // The hints are for on-screen keyboards only: the box takes every key,
+    // and the check stays exact.
+    step("Enter");
+    w.type(QStringLiteral("+7,0 a"));
+    QCOMPARE(w.form->answerBox()->text(), QStringLiteral("+7,0 a"));
+    QTest::mouseClick(w.form->checkButton(), Qt::LeftButton);
+    QCOMPARE(w.form->verdict()->text(), QStringLiteral("Rossz válasz!"));
+}
+
+KELMARO_WINDOW_TEST_MAIN(TestOnScreenKeyboard)
+#include "test_onscreen_keyboard.moc"
