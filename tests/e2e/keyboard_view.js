@@ -43,7 +43,9 @@ const keyboardView = {
     // In the shell's own pixels, with the desktop's width in them (device
     // pixels in some versions, logical in others).
     Keyboard() {
-        return [Boolean(Main.keyboard.visible), boxOf(Main.layoutManager.keyboardBox), global.screen_width];
+        // The keyboard slides up inside its box, which stays below the screen.
+        const keyboard = Main.keyboard.keyboardActor ?? Main.layoutManager.keyboardBox;
+        return [Boolean(Main.keyboard.visible), boxOf(keyboard), global.screen_width];
     },
     // The focused window's frame, where the shell has it (it moves a
     // window out of the keyboard's way).
