@@ -29,6 +29,10 @@ class Failure(AssertionError):
     pass
 
 
+class Skip(Exception):
+    """What the scenario needs is not to be had on this system."""
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)

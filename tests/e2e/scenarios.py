@@ -13,7 +13,7 @@ import time
 
 from answer_forms import typable
 from layout import places
-from harness import CONTROLS, Failure, Session, bounding, check, wait_for, with_timeout
+from harness import CONTROLS, Failure, Session, Skip, bounding, check, wait_for, with_timeout
 import wayland
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
@@ -182,14 +182,9 @@ def play(s, how):
 
 
 def tap_on_keyboard(s, label):
-    """A tap on a key of GNOME's on-screen keyboard; where it shows letters,
-    first on its key to the digits."""
+    """A tap on a key of GNOME's on-screen keyboard."""
     before = s.text("Edit1")
-    key = s.keyboard_key(label)
-    if key is None:
-        s.tap_at(*middle(wait_for(lambda: s.keyboard_key("?123"), "the keyboard's key to the digits")))
-        key = wait_for(lambda: s.keyboard_key(label), f"the keyboard's key {label}")
-    s.tap_at(*middle(key))
+    s.tap_at(*middle(wait_for(lambda: s.keyboard_key(label), f"the keyboard's key {label}")))
     wait_for(lambda: s.text("Edit1") == before + label, f"{label} from the keyboard in the answer box")
 
 
@@ -201,15 +196,12 @@ def middle(xywh):
 def rounds_by_touch(s):
     """A child with only a touchscreen: GNOME's on-screen keyboard on, no
     key pressed anywhere, three rounds, the second wrong. A tap on the start
-    button brings the keyboard up on its digits, where the program's Qt
-    types through the desktop's input method (Qt 6.8); with an older Qt,
-    GNOME's gesture for it, a swipe up from the bottom edge, and its letters.
-    While it is up, the exercise, the box and the check button are clear of
-    it; after the check it is gone, and the verdict, the solution and the
-    face are in view."""
+    button brings the keyboard up on its digits, with no swipe. While it is
+    up, the exercise, the box and the check button are clear of it; after
+    the check it is gone, and the verdict, the solution and the face are in
+    view."""
     score = Score()
     check(not s.keyboard()[0], "the on-screen keyboard up before anything was tapped")
-    types_through_input_method = qt_version() >= (6, 8)
     # Where the client area is in the frame, to follow it when the shell
     # moves the window (with the keyboard over it, no picture finds it).
     (left, top), (frame_x, frame_y, _, _) = s.client_origin(), s.window_frame()
@@ -221,16 +213,11 @@ def rounds_by_touch(s):
 
     for round_, good in enumerate((True, False, True)):
         exercise = new_exercise(s, score, "touch")
-        if types_through_input_method:
-            wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up with no swipe")
-        else:
-            s.swipe_up()
-            wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up for the swipe")
+        wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up with no swipe")
         # Up, and still.
         wait_for(lambda: s.keyboard() == s.keyboard(), "the on-screen keyboard to settle", 5)
         _, (_, top, _, _) = s.keyboard()
-        if types_through_input_method:
-            check(s.keyboard_key("7") and not s.keyboard_key("q"), "the keyboard shows letters, not digits")
+        check(s.keyboard_key("7") and not s.keyboard_key("q"), "the keyboard shows letters, not digits")
         left, window_top = client_origin()
         s._origin = (left, window_top)  # for the taps
         for name in ("Label1", "Label2", "Label3", "Label4", "Edit1", "Button2"):
@@ -248,13 +235,6 @@ def rounds_by_touch(s):
             x, y, w, h = s.rect(name)
             check(0 <= window_top + y and window_top + y + h <= s.size[1], f"{name} off the screen")
         s.screenshot(f"touch-{round_ + 1}")
-
-
-def qt_version():
-    """The version of the Qt the program runs with, as Debian installed it."""
-    said = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6gui6"], capture_output=True,
-                          text=True).stdout
-    return tuple(int(part) for part in said.split("+")[0].split("-")[0].split(".")[:2])
 
 
 def rounds_by_keyboard(s):
@@ -807,6 +787,9 @@ def main():
     except Failure as failure:
         print(f"FAIL {name}: {failure}")
         return 1
+    except Skip as skip:
+        print(f"SKIP {name}: {skip}")
+        return 77
     print(f"PASS {name}")
     return 0
 

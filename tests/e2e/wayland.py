@@ -15,7 +15,7 @@ import shutil
 import subprocess
 import time
 
-from harness import HERE, Failure, Session, check, wait_for
+from harness import HERE, Failure, Session, Skip, check, wait_for
 
 import gi
 
@@ -380,9 +380,15 @@ class WaylandSession(Session):
             # watches it.
             context = GLib.MainContext.default()
             wait_for(lambda: context.iteration(False) or node, "the screen stream", 30)
-            # A watcher of the test's own, linked to it by hand: the session
-            # manager links no stream to another.
-            self._spawn(["gst-launch-1.0", "-q", "pipewiresrc", "autoconnect=false", "!", "fakesink"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # A watcher of the test's own, linked to it by hand, as
+            # WirePlumber links no stream to another. The PipeWire 0.3 of
+            # Debian 12 made the watcher no input for mutter 43's stream
+            # here, by itself or linked: there, no touch.
+            said = subprocess.run(["gst-inspect-1.0", "pipewiresrc"], capture_output=True, text=True).stdout
+            if "autoconnect" not in said:
+                raise Skip("this PipeWire watches no screen stream, so mutter takes no touch")
+            self._spawn(["gst-launch-1.0", "-q", "pipewiresrc", "autoconnect=false", "!", "fakesink"], env=self.env,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             wait_for(lambda: self._link_stream(node[0]), "the screen stream to be watched", 30)
 
     def _link_stream(self, node):
@@ -476,17 +482,6 @@ class WaylandSession(Session):
                    GLib.Variant("(sudd)", (self.touch_stream, 0, float(x * self.scale), float(y * self.scale))))
         time.sleep(0.08)
         self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchUp", GLib.Variant("(u)", (0,)))
-
-    def swipe_up(self):
-        """GNOME's gesture for its keyboard: a finger from the bottom edge up."""
-        rd = "org.gnome.Mutter.RemoteDesktop.Session"
-        w, h = self.size[0] * self.scale, self.size[1] * self.scale
-        call = lambda method, args: self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, method, args)
-        call("NotifyTouchDown", GLib.Variant("(sudd)", (self.touch_stream, 0, w / 2, h - 1.0)))
-        for step in range(1, 11):
-            time.sleep(0.03)
-            call("NotifyTouchMotion", GLib.Variant("(sudd)", (self.touch_stream, 0, w / 2, h - 1.0 - step * h / 25)))
-        call("NotifyTouchUp", GLib.Variant("(u)", (0,)))
 
     def keyboard(self):
         """GNOME's on-screen keyboard: (up, (x, y, w, h)) on the desktop, in
