@@ -7,7 +7,12 @@
 //
 // uia-client LOG: one record a line, UTF-8, fields split by tabs: the
 // record's kind ("ready" once listening, "focus", "status"), then type=,
-// name=, description= and help=, or error= with what failed.
+// name=, description= and help=, or error= with what failed. A focus
+// record also says what Windows' touch keyboard goes by: whether the
+// element has the keyboard focus, is read-only, and offers the Value and
+// Text patterns (keyboardFocus=, readOnly=, value=, text=, each true or
+// false), and where the focused thread's system caret is (caret=x,y,w,h,
+// or none), which Magnifier follows.
 //
 // uia-client --ask-root: only asks the Kelmaro window for its root element,
 // as a client does first (until asked, Qt raises no events), and ends; for
@@ -60,12 +65,12 @@ std::string property(IUIAutomationElement *element, PROPERTYID id)
     return out;
 }
 
-void write(const std::string &kind, IUIAutomationElement *element)
+void write(const std::string &kind, IUIAutomationElement *element, const std::string &more = {})
 {
     writeLine(kind + "\ttype=" + property(element, UIA_ControlTypePropertyId)
               + "\tname=" + property(element, UIA_NamePropertyId)
               + "\tdescription=" + property(element, UIA_FullDescriptionPropertyId)
-              + "\thelp=" + property(element, UIA_HelpTextPropertyId));
+              + "\thelp=" + property(element, UIA_HelpTextPropertyId) + more);
 }
 
 // A walker over the tree: the first of the ways a client has that this UI
@@ -143,9 +148,29 @@ public:
     {
         if (!sender)
             return S_OK;
-        write("focus", sender);
+        write("focus", sender,
+              "\tkeyboardFocus=" + property(sender, UIA_HasKeyboardFocusPropertyId)
+                  + "\treadOnly=" + property(sender, UIA_ValueIsReadOnlyPropertyId)
+                  + "\tvalue=" + property(sender, UIA_IsValuePatternAvailablePropertyId)
+                  + "\ttext=" + property(sender, UIA_IsTextPatternAvailablePropertyId)
+                  + "\tcaret=" + caret());
         return S_OK;
     }
+
+private:
+    // The caret of the thread that has the keyboard focus, in its window.
+    static std::string caret()
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(0, &info) || !info.hwndCaret)
+            return "none";
+        const RECT &r = info.rcCaret;
+        return std::to_string(r.left) + "," + std::to_string(r.top) + ","
+             + std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
+    }
+
+public:
     LONG references_ = 1; // the one static instance below
 };
 

@@ -22,12 +22,15 @@ inline std::string utf8(const wchar_t *text, int length)
     return out;
 }
 
-// A property's value as UI Automation hands it over: a string or a number.
+// A property's value as UI Automation hands it over: a string, a number or
+// a truth value.
 inline std::string variantText(const VARIANT &value)
 {
     if (value.vt == VT_BSTR && value.bstrVal)
         return utf8(value.bstrVal, int(SysStringLen(value.bstrVal)));
     if (value.vt == VT_I4)
         return std::to_string(value.lVal);
+    if (value.vt == VT_BOOL)
+        return value.boolVal ? "true" : "false";
     return {};
 }
