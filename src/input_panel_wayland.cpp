@@ -36,7 +36,8 @@ std::uint32_t hintsOf(Qt::InputMethodHints hints)
 {
     std::uint32_t content = ZWP_TEXT_INPUT_V3_CONTENT_HINT_NONE;
     if (!(hints & Qt::ImhNoPredictiveText))
-        content |= ZWP_TEXT_INPUT_V3_CONTENT_HINT_COMPLETION | ZWP_TEXT_INPUT_V3_CONTENT_HINT_SPELLCHECK;
+        content |= ZWP_TEXT_INPUT_V3_CONTENT_HINT_COMPLETION
+                 | ZWP_TEXT_INPUT_V3_CONTENT_HINT_SPELLCHECK;
     if (!(hints & Qt::ImhNoAutoUppercase))
         content |= ZWP_TEXT_INPUT_V3_CONTENT_HINT_AUTO_CAPITALIZATION;
     return content;
@@ -52,7 +53,9 @@ public:
     void close() override;
 
 private:
-    WaylandTextInput(wl_display *display, wl_event_queue *queue) : display_(display), queue_(queue) {}
+    WaylandTextInput(wl_display *display, wl_event_queue *queue) : display_(display), queue_(queue)
+    {
+    }
     // The desktop's word on the focus, up to date: its events for this
     // text input come on a queue of its own, read here.
     bool entered();
@@ -68,8 +71,12 @@ private:
 
 const zwp_text_input_v3_listener WaylandTextInput::listener = {
     // enter, leave
-    [](void *self, zwp_text_input_v3 *, wl_surface *) { static_cast<WaylandTextInput *>(self)->entered_ = true; },
-    [](void *self, zwp_text_input_v3 *, wl_surface *) { static_cast<WaylandTextInput *>(self)->entered_ = false; },
+    [](void *self, zwp_text_input_v3 *, wl_surface *) {
+        static_cast<WaylandTextInput *>(self)->entered_ = true;
+    },
+    [](void *self, zwp_text_input_v3 *, wl_surface *) {
+        static_cast<WaylandTextInput *>(self)->entered_ = false;
+    },
     // What is typed: Qt's text input gets it too, and types it.
     [](void *, zwp_text_input_v3 *, const char *, std::int32_t, std::int32_t) {},
     [](void *, zwp_text_input_v3 *, const char *) {},
@@ -83,7 +90,8 @@ std::unique_ptr<InputPanel> WaylandTextInput::make()
     if (!wayland || !wayland->display() || !wayland->seat())
         return nullptr;
     wl_display *display = wayland->display();
-    std::unique_ptr<WaylandTextInput> made(new WaylandTextInput(display, wl_display_create_queue(display)));
+    std::unique_ptr<WaylandTextInput> made(
+        new WaylandTextInput(display, wl_display_create_queue(display)));
 
     // The desktop's globals, read on the queue of this object's own.
     auto *onQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
@@ -91,9 +99,11 @@ std::unique_ptr<InputPanel> WaylandTextInput::make()
     wl_registry *registry = wl_display_get_registry(onQueue);
     wl_proxy_wrapper_destroy(onQueue);
     static const wl_registry_listener globals = {
-        [](void *data, wl_registry *registry, std::uint32_t name, const char *interface, std::uint32_t) {
+        [](void *data, wl_registry *registry, std::uint32_t name, const char *interface,
+           std::uint32_t) {
             auto *self = static_cast<WaylandTextInput *>(data);
-            if (!self->manager_ && std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0)
+            if (!self->manager_
+                && std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0)
                 self->manager_ = static_cast<zwp_text_input_manager_v3 *>(
                     wl_registry_bind(registry, name, &zwp_text_input_manager_v3_interface, 1));
         },

@@ -109,19 +109,18 @@ void TestOnScreenKeyboard::requests_data()
     // Reached for by touch or with the pointer: up.
     QTest::newRow("tap on the start button") << QStringList{"tap start"} << open;
     QTest::newRow("touch on the start button") << QStringList{"touch start"} << open;
-    QTest::newRow("Enter, then a touch on the box")
-        << QStringList{"Enter", "touch box"} << open;
+    QTest::newRow("Enter, then a touch on the box") << QStringList{"Enter", "touch box"} << open;
     QTest::newRow("tap on the box that has the focus")
         << QStringList{"tap start", "tap box"} << QStringList{"open", "open"};
     // From the keyboard: nothing, ever.
     QTest::newRow("Enter on the start button") << QStringList{"Enter"} << none;
     QTest::newRow("Tab to the box") << QStringList{"Tab"} << none;
     QTest::newRow("a round by keys") << QStringList{"Enter", "type 7", "Tab", "Enter"} << none;
-    QTest::newRow("a key before the tap") << QStringList{"tap start", "Tab", "Tab", "Tab"}
-                                          << QStringList{"open", "close"};
+    QTest::newRow("a key before the tap")
+        << QStringList{"tap start", "Tab", "Tab", "Tab"} << QStringList{"open", "close"};
     // Away once the box loses the focus, whatever checks the answer.
-    QTest::newRow("a round by touch")
-        << QStringList{"touch start", "touch box", "tap check"} << QStringList{"open", "open", "close"};
+    QTest::newRow("a round by touch") << QStringList{"touch start", "touch box", "tap check"}
+                                      << QStringList{"open", "open", "close"};
     QTest::newRow("tapped, then checked by keys")
         << QStringList{"tap start", "type 7", "Tab", "Enter"} << QStringList{"open", "close"};
     QTest::newRow("two rounds by taps")
@@ -154,12 +153,11 @@ void TestOnScreenKeyboard::asksForDigitsAtTheCursor()
     // nothing).
     QLineEdit *box = w.form->answerBox();
     const QRect boxInWindow(box->mapTo(w.form.get(), QPoint()), box->size());
-    QVERIFY2(boxInWindow.contains(asked.cursor),
-             qPrintable(QStringLiteral("cursor at %1,%2 %3x%4")
-                            .arg(asked.cursor.x())
-                            .arg(asked.cursor.y())
-                            .arg(asked.cursor.width())
-                            .arg(asked.cursor.height())));
+    QVERIFY2(boxInWindow.contains(asked.cursor), qPrintable(QStringLiteral("cursor at %1,%2 %3x%4")
+                                                                .arg(asked.cursor.x())
+                                                                .arg(asked.cursor.y())
+                                                                .arg(asked.cursor.width())
+                                                                .arg(asked.cursor.height())));
     QVERIFY(asked.cursor.height() > 0);
 }
 

@@ -151,9 +151,8 @@ public:
         write("focus", sender,
               "\tkeyboardFocus=" + property(sender, UIA_HasKeyboardFocusPropertyId)
                   + "\treadOnly=" + property(sender, UIA_ValueIsReadOnlyPropertyId)
-                  + "\tvalue=" + property(sender, UIA_IsValuePatternAvailablePropertyId)
-                  + "\ttext=" + property(sender, UIA_IsTextPatternAvailablePropertyId)
-                  + "\tcaret=" + caret());
+                  + "\tvalue=" + property(sender, UIA_IsValuePatternAvailablePropertyId) + "\ttext="
+                  + property(sender, UIA_IsTextPatternAvailablePropertyId) + "\tcaret=" + caret());
         return S_OK;
     }
 
