@@ -202,14 +202,7 @@ def rounds_by_touch(s):
     view."""
     score = Score()
     check(not s.keyboard()[0], "the on-screen keyboard up before anything was tapped")
-    # Where the client area is in the frame, to follow it when the shell
-    # moves the window (with the keyboard over it, no picture finds it).
-    (left, top), (frame_x, frame_y, _, _) = s.client_origin(), s.window_frame()
-    inset = (left - frame_x, top - frame_y)
-
-    def client_origin():
-        x, y, _, _ = wait_for(lambda: s.window_frame() == s.window_frame() and s.window_frame(), "the window to stay")
-        return x + inset[0], y + inset[1]
+    s.follow_window()
 
     for round_, good in enumerate((True, False, True)):
         exercise = new_exercise(s, score, "touch")
@@ -217,9 +210,10 @@ def rounds_by_touch(s):
         # Up, and still.
         wait_for(lambda: s.keyboard() == s.keyboard(), "the on-screen keyboard to settle", 5)
         _, (_, top, _, _) = s.keyboard()
+        # (maliit's number pad is found by its place: there a letter typed
+        # in place of a digit would tell.)
         check(s.keyboard_key("7") and not s.keyboard_key("q"), "the keyboard shows letters, not digits")
-        left, window_top = client_origin()
-        s._origin = (left, window_top)  # for the taps
+        left, window_top = s.follow_window()
         for name in ("Label1", "Label2", "Label3", "Label4", "Edit1", "Button2"):
             x, y, w, h = s.rect(name)
             check(window_top + y + h <= top, f"{name} under the on-screen keyboard (its top at {top})")
@@ -229,8 +223,7 @@ def rounds_by_touch(s):
         answer_and_check(s, score, exercise, str(quotient if good else quotient + 1), "touch")
         wait_for(lambda: not s.keyboard()[0], "the on-screen keyboard to go after the check")
         time.sleep(0.5)  # and the window back where it was
-        left, window_top = client_origin()
-        s._origin = (left, window_top)
+        left, window_top = s.follow_window()
         for name in ("Label5", "Label15", "Image1" if good else "Image2"):
             x, y, w, h = s.rect(name)
             check(0 <= window_top + y and window_top + y + h <= s.size[1], f"{name} off the screen")

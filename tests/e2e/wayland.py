@@ -180,9 +180,19 @@ class WaylandSession(Session):
                                                   "priority": 0}]}
         with open(os.path.join(config, "kwinoutputconfig.json"), "w") as displays:
             json.dump([{"name": "outputs", "data": [output]}, {"name": "setups", "data": [setup]}], displays)
+        keyboard, shown = [], {}
+        if self.touch:
+            # Plasma's virtual keyboard. KWin shows it for a text box reached
+            # by touch; its output's window has no touch device, so it is
+            # told to show it for the pointer too, which then stands in for
+            # the finger.
+            if not readelf_needs(self.kelmaro, "libwayland-client"):
+                raise Skip("the program was built with a Qt that types through no text-input protocol of its own")
+            keyboard, shown = ["--inputmethod", shutil.which("maliit-keyboard") or "/usr/bin/maliit-keyboard"], \
+                {"KWIN_IM_SHOW_ALWAYS": "1"}
         self._spawn([kwin, "--x11-display", self.output_display, "--width", str(w), "--height", str(h),
-                     "--scale", str(self.scale), "--socket", self.socket],
-                    env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config),
+                     "--scale", str(self.scale), "--socket", self.socket, *keyboard],
+                    env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config, **shown),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def x(self, *argv):
@@ -476,7 +486,12 @@ class WaylandSession(Session):
 
     def tap_at(self, x, y):
         """A tap at a point of the desktop, in its logical pixels: down, a
-        moment, up, as a finger. The stream's pixels are the device's."""
+        moment, up, as a finger. The stream's pixels are the device's. On
+        KWin, a click there (see _start_kwin)."""
+        if self.compositor == "kwin":
+            self.x("xdotool", "mousemove", "--sync", str(round(x * self.scale)), str(round(y * self.scale)),
+                   "click", "1")
+            return
         rd = "org.gnome.Mutter.RemoteDesktop.Session"
         self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchDown",
                    GLib.Variant("(sudd)", (self.touch_stream, 0, float(x * self.scale), float(y * self.scale))))
@@ -484,11 +499,52 @@ class WaylandSession(Session):
         self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchUp", GLib.Variant("(u)", (0,)))
 
     def keyboard(self):
-        """GNOME's on-screen keyboard: (up, (x, y, w, h)) on the desktop, in
-        its logical pixels."""
+        """The on-screen keyboard: (up, (x, y, w, h)) on the desktop, in its
+        logical pixels."""
+        if self.compositor == "kwin":
+            return self._maliit()
         up, xywh, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
                                            "hu.kelmaro.Test.KeyboardView", "Keyboard")
         return up, tuple(v * self.size[0] / stage_width for v in xywh)
+
+    def _maliit(self):
+        """KWin's virtual keyboard, as KWin tells it, where it draws it: the
+        bottom of the screen from the first row that is not the desktop's."""
+        (up,) = self._call("org.kde.KWin", "/VirtualKeyboard", "org.freedesktop.DBus.Properties", "Get",
+                           GLib.Variant("(ss)", ("org.kde.kwin.VirtualKeyboard", "visible")))
+        if not up:
+            return False, (0, self.size[1], self.size[0], 0)
+        from PIL import Image
+        shot = Image.open(self.device_shot("keyboard")).convert("RGB")
+        edge = [shot.getpixel((2, y)) for y in range(shot.height)]
+        top = next((y for y, pixel in enumerate(edge) if pixel != (0, 0, 0)), shot.height) / self.scale
+        return True, (0, top, self.size[0], self.size[1] - top)
+
+    def _maliit_key(self, label):
+        """Where maliit-keyboard's number pad has a digit: four rows of four
+        keys, 1 2 3 / 4 5 6 / 7 8 9 / . 0 . at the left."""
+        up, (_, top, w, h) = self._maliit()
+        places = {str(d): ((d - 1) % 3, (d - 1) // 3) for d in range(1, 10)} | {"0": (1, 3)}
+        if not up or label not in places:
+            return None
+        column, row = places[label]
+        return (column * w / 4, top + row * h / 4, w / 4, h / 4)
+
+    def follow_window(self):
+        """The client area's place, found again: the desktop may have moved
+        the window out of its keyboard's way. On GNOME the keyboard may lie
+        over it, so it is read from the frame, which the first call measures
+        the client area in."""
+        if self.compositor == "kwin":
+            self._origin = None
+            return self.client_origin()
+        if getattr(self, "_inset", None) is None:
+            (left, top), (x, y, _, _) = self.client_origin(), self.window_frame()
+            self._inset = (left - x, top - y)
+        x, y, _, _ = wait_for(lambda: self.window_frame() == self.window_frame() and self.window_frame(),
+                              "the window to stay")
+        self._origin = (x + self._inset[0], y + self._inset[1])
+        return self._origin
 
     def window_frame(self):
         """The focused window's frame on the desktop, (x, y, w, h) in its
@@ -501,6 +557,8 @@ class WaylandSession(Session):
 
     def keyboard_key(self, label):
         """Where the on-screen keyboard shows a key, or None."""
+        if self.compositor == "kwin":
+            return self._maliit_key(label)
         (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
                              "Key", GLib.Variant("(s)", (label,)))
         if not xywh:
@@ -557,6 +615,12 @@ KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 
 # Printable ASCII: the keysym is the character's code; mutter presses
 # Shift where the character needs it.
 KEYSYMS.update({chr(c): c for c in range(0x20, 0x7F)})
+
+
+def readelf_needs(program, library):
+    """Whether PROGRAM links LIBRARY itself."""
+    said = subprocess.run(["readelf", "-d", program], capture_output=True, text=True).stdout
+    return f"[{library}" in said
 
 
 def runtime_dir():

@@ -9,10 +9,10 @@
 // record's kind ("ready" once listening, "focus", "status"), then type=,
 // name=, description= and help=, or error= with what failed. A focus
 // record also says what Windows' touch keyboard goes by: whether the
-// element has the keyboard focus, is read-only, and offers the Value and
-// Text patterns (keyboardFocus=, readOnly=, value=, text=, each true or
-// false), and where the focused thread's system caret is (caret=x,y,w,h,
-// or none), which Magnifier follows.
+// element has the keyboard focus, offers the Value pattern and is then
+// read-only, and offers the Text pattern (keyboardFocus=, value=,
+// readOnly=, text=, each true or false), and where the focused thread's
+// system caret is (caret=x,y,w,h, or none), which Magnifier follows.
 //
 // uia-client --ask-root: only asks the Kelmaro window for its root element,
 // as a client does first (until asked, Qt raises no events), and ends; for
@@ -150,13 +150,41 @@ public:
             return S_OK;
         write("focus", sender,
               "\tkeyboardFocus=" + property(sender, UIA_HasKeyboardFocusPropertyId)
-                  + "\treadOnly=" + property(sender, UIA_ValueIsReadOnlyPropertyId)
-                  + "\tvalue=" + property(sender, UIA_IsValuePatternAvailablePropertyId) + "\ttext="
-                  + property(sender, UIA_IsTextPatternAvailablePropertyId) + "\tcaret=" + caret());
+                  + patterns(sender) + "\tcaret=" + caret());
         return S_OK;
     }
 
 private:
+    // The patterns asked for as a client uses them (Wine 10 answers no
+    // pattern-availability property), and read-only as the Value pattern
+    // tells it.
+    static std::string patterns(IUIAutomationElement *element)
+    {
+        std::string out;
+        IUIAutomationValuePattern *value = nullptr;
+        HRESULT hr = element->GetCurrentPatternAs(UIA_ValuePatternId, IID_IUIAutomationValuePattern,
+                                                  reinterpret_cast<void **>(&value));
+        if (SUCCEEDED(hr) && value) {
+            BOOL readOnly = TRUE;
+            hr = value->get_CurrentIsReadOnly(&readOnly);
+            out += std::string("\tvalue=true\treadOnly=")
+                 + (FAILED(hr) ? "(failed " + hresult(hr) + ")"
+                    : readOnly ? "true"
+                               : "false");
+            value->Release();
+        } else {
+            out += "\tvalue="
+                 + (FAILED(hr) ? "(failed " + hresult(hr) + ")" : std::string("false"));
+        }
+        IUIAutomationTextPattern *text = nullptr;
+        hr = element->GetCurrentPatternAs(UIA_TextPatternId, IID_IUIAutomationTextPattern,
+                                          reinterpret_cast<void **>(&text));
+        out += "\ttext=" + (FAILED(hr) ? "(failed " + hresult(hr) + ")" : text ? "true" : "false");
+        if (text)
+            text->Release();
+        return out;
+    }
+
     // The caret of the thread that has the keyboard focus, in its window.
     static std::string caret()
     {

@@ -10,7 +10,9 @@
 // Written to C:\uia-recorder.log, one record a line, UTF-8, fields split by
 // tabs: the record's kind first ("root", "focus", "status",
 // "event=<event id>", "property=<property id>", "notification"), then
-// type=, name=, description= and help=, and value= for the last two.
+// type=, name=, description= and help=, and value= for the last two; a
+// focus event also says whether the element offers the Value pattern
+// (value=, with readOnly=) and the Text pattern (text=).
 #include <windows.h>
 
 #include <ole2.h>
@@ -127,9 +129,40 @@ HRESULT WINAPI UiaHostProviderFromHwnd(HWND, Element **provider)
     return S_OK;
 }
 
+// What an element offers to Windows' touch keyboard, as the program hands
+// it over: the Value pattern and whether it is read-only there, the Text
+// pattern (a client under Wine 10 cannot ask for patterns).
+std::string patterns(IRawElementProviderSimple *element)
+{
+    constexpr PATTERNID valuePattern = 10002;
+    constexpr PATTERNID textPattern = 10014;
+    std::string out;
+    IUnknown *provider = nullptr;
+    auto *value = SUCCEEDED(element->GetPatternProvider(valuePattern, &provider))
+                    ? as<IValueProvider>(provider)
+                    : nullptr;
+    if (provider)
+        provider->Release();
+    BOOL readOnly = TRUE;
+    out += value
+             ? std::string("\tvalue=true\treadOnly=")
+                   + (SUCCEEDED(value->get_IsReadOnly(&readOnly)) ? (readOnly ? "true" : "false")
+                                                                  : "(failed)")
+             : "\tvalue=false";
+    if (value)
+        value->Release();
+    provider = nullptr;
+    const bool text = SUCCEEDED(element->GetPatternProvider(textPattern, &provider)) && provider;
+    if (provider)
+        provider->Release();
+    return out + (text ? "\ttext=true" : "\ttext=false");
+}
+
 HRESULT WINAPI UiaRaiseAutomationEvent(Element *element, EVENTID id)
 {
-    write("event=" + std::to_string(id), element);
+    constexpr EVENTID focusChanged = 20005;
+    write("event=" + std::to_string(id), element,
+          id == focusChanged && element ? patterns(element) : std::string());
     writeStatus();
     return S_OK;
 }

@@ -152,16 +152,21 @@ def exercise_round(start, answer_of, check_answer, tries, good, wrong, rating, v
     solution = f"{a} osztva {b} egyenlő {a // b}"
     result = [verdict] + ([f"A válaszod {answer} volt."] if verdict == "Rossz válasz!" else [])
     result += [solution, f"Értékelés {rating} %"]
+    # What Windows' touch keyboard needs to come up for a touch that gives
+    # the box the focus: as a client hears of it, the keyboard focus and the
+    # system caret (which Magnifier follows too), there when the program
+    # itself gives the box the focus; as the program hands the box over,
+    # the Value pattern, not read-only, and the Text pattern (Wine 10's
+    # client side asks for no pattern).
+    wanted = ((("keyboardFocus", "true"),) if source == "client" else
+              (("value", "true"), ("readOnly", "false"), ("text", "true")))
+    for field, want in wanted:
+        check(f"answer box's {field} as it takes the focus", box.get(field), want)
     if source == "client":
-        # What Windows' touch keyboard needs to come up for a touch that
-        # gives the box the focus, and the caret Magnifier follows, there
-        # when the program itself gives the box the focus.
-        for field, want in (("keyboardFocus", "true"), ("readOnly", "false"), ("value", "true"),
-                            ("text", "true")):
-            check(f"answer box's {field} as it takes the focus", box.get(field), want)
-        check("the system caret as the box takes the focus", box.get("caret", "none") != "none", True)
-        print("ui-automation: the answer box as it takes the focus: " +
-              ", ".join(f"{f}={box.get(f)}" for f in ("keyboardFocus", "readOnly", "value", "text", "caret")))
+        check("a system caret as the box takes the focus", box.get("caret", "none") != "none", True)
+    print("ui-automation: the answer box as it takes the focus: "
+          + ", ".join(f"{f}={box.get(f)}" for f, _ in wanted + ((("caret", ""),) if source == "client" else ())))
+    if source == "client":
         check("answer box's name", box.get("name"), "Válasz")
         check("answer box's help text", box.get("help"), exercise)
         heard("the answer box", box, "Válasz", "edit", exercise)
