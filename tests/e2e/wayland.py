@@ -186,10 +186,12 @@ class WaylandSession(Session):
             # by touch; its output's window has no touch device, so it is
             # told to show it for the pointer too, which then stands in for
             # the finger.
-            if not readelf_needs(self.kelmaro, "libwayland-client"):
-                raise Skip("the program was built with a Qt that types through no text-input protocol of its own")
+            if qt_version() < (6, 8):
+                raise Skip("the program's Qt types through no text-input protocol of its own, so it asks for "
+                           "no on-screen keyboard")
             keyboard, shown = ["--inputmethod", shutil.which("maliit-keyboard") or "/usr/bin/maliit-keyboard"], \
                 {"KWIN_IM_SHOW_ALWAYS": "1"}
+            self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)  # KWin tells its keyboard there
         self._spawn([kwin, "--x11-display", self.output_display, "--width", str(w), "--height", str(h),
                      "--scale", str(self.scale), "--socket", self.socket, *keyboard],
                     env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config, **shown),
@@ -617,10 +619,11 @@ KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 
 KEYSYMS.update({chr(c): c for c in range(0x20, 0x7F)})
 
 
-def readelf_needs(program, library):
-    """Whether PROGRAM links LIBRARY itself."""
-    said = subprocess.run(["readelf", "-d", program], capture_output=True, text=True).stdout
-    return f"[{library}" in said
+def qt_version():
+    """The version of the Qt the program runs with, as Debian installed it."""
+    said = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6gui6"], capture_output=True,
+                          text=True).stdout
+    return tuple(int(part) for part in said.split("+")[0].split("-")[0].split(".")[:2])
 
 
 def runtime_dir():
