@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A GNOME Shell extension for the tests: it tells whether the shell's
 // on-screen keyboard is up, where it is, and where its keys are, over the
-// session bus. wayland.py puts the import lines of the running shell's
-// extension format before this and its entry points after, as for
-// magnifier_view.js.
+// session bus: VIEW's methods, described by INTERFACE, at PATH, made into
+// an extension by wayland.py as magnifier_view.js is.
 
-const KEYBOARD_VIEW = `<node>
+const INTERFACE = `<node>
   <interface name="hu.kelmaro.Test.KeyboardView">
     <method name="Keyboard">
       <arg type="b" name="visible" direction="out"/>
@@ -39,7 +38,7 @@ function findKey(actor, label) {
     return null;
 }
 
-const keyboardView = {
+const VIEW = {
     // In the shell's own pixels, with the desktop's width in them (device
     // pixels in some versions, logical in others).
     Keyboard() {
@@ -60,14 +59,4 @@ const keyboardView = {
     },
 };
 
-let exportedKeyboard = null;
-
-function exportView() {
-    exportedKeyboard = Gio.DBusExportedObject.wrapJSObject(KEYBOARD_VIEW, keyboardView);
-    exportedKeyboard.export(Gio.DBus.session, '/hu/kelmaro/Test/KeyboardView');
-}
-
-function unexportView() {
-    exportedKeyboard?.unexport();
-    exportedKeyboard = null;
-}
+const PATH = '/hu/kelmaro/Test/KeyboardView';

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A GNOME Shell extension for the tests: it turns the shell's magnifier on
 // and tells which part of the desktop the magnified view shows, over the
-// session bus. wayland.py puts the import lines of the running shell's
-// extension format before this and its entry points after.
+// session bus: VIEW's methods, described by INTERFACE, at PATH.
+// wayland.py puts the import lines of the running shell's extension format
+// before this, and after it the entry points, which export VIEW.
 
-const MAGNIFIER_VIEW = `<node>
+const INTERFACE = `<node>
   <interface name="hu.kelmaro.Test.MagnifierView">
     <method name="Zoom">
       <arg type="d" name="factor" direction="in"/>
@@ -17,7 +18,7 @@ const MAGNIFIER_VIEW = `<node>
   </interface>
 </node>`;
 
-const magnifierView = {
+const VIEW = {
     // focusTracking as GNOME numbers it: 1 centred, 2 proportional. The
     // pointer does not move the view: the tests follow the keyboard.
     Zoom(factor, focusTracking) {
@@ -34,14 +35,4 @@ const magnifierView = {
     },
 };
 
-let exportedView = null;
-
-function exportView() {
-    exportedView = Gio.DBusExportedObject.wrapJSObject(MAGNIFIER_VIEW, magnifierView);
-    exportedView.export(Gio.DBus.session, '/hu/kelmaro/Test/MagnifierView');
-}
-
-function unexportView() {
-    exportedView?.unexport();
-    exportedView = null;
-}
+const PATH = '/hu/kelmaro/Test/MagnifierView';

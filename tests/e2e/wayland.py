@@ -282,7 +282,10 @@ class WaylandSession(Session):
             metadata.write(f'{{"uuid": "{uuid}", "name": "{name}", "description": "For the tests", '
                            f'"shell-version": ["{major}"]}}\n')
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), name + ".js")) as body:
-            code = body.read()
+            code = body.read() + ("\nlet exported = null;\n\nfunction exportView() {\n"
+                                  "    exported = Gio.DBusExportedObject.wrapJSObject(INTERFACE, VIEW);\n"
+                                  "    exported.export(Gio.DBus.session, PATH);\n}\n\n"
+                                  "function unexportView() {\n    exported?.unexport();\n    exported = null;\n}\n")
         if major >= 45:  # modules
             code = ("import Gio from 'gi://Gio';\nimport St from 'gi://St';\n"
                     "import * as Main from 'resource:///org/gnome/shell/ui/main.js';\n"
