@@ -6,6 +6,8 @@
 
 #include <QPointingDevice>
 
+#include <memory>
+
 namespace {
 
 // What the desktop was asked, in order.
@@ -52,7 +54,8 @@ private:
 
     WindowFixture w;
     Asked asked;
-    QPointingDevice *touchScreen = QTest::createTouchDevice();
+    // Registered with Qt until it is deleted.
+    std::unique_ptr<QPointingDevice> touchScreen{QTest::createTouchDevice()};
 };
 
 void TestOnScreenKeyboard::init()
@@ -80,8 +83,8 @@ void TestOnScreenKeyboard::step(const QString &what)
         QWidget *target = what == "touch start" ? static_cast<QWidget *>(w.form->startButton())
                                                 : w.form->answerBox();
         const QPoint at = target->mapTo(w.form.get(), target->rect().center());
-        QTest::touchEvent(w.window(), touchScreen).press(0, at);
-        QTest::touchEvent(w.window(), touchScreen).release(0, at);
+        QTest::touchEvent(w.window(), touchScreen.get()).press(0, at);
+        QTest::touchEvent(w.window(), touchScreen.get()).release(0, at);
     } else if (what == "tap box") {
         QTest::mouseClick(w.form->answerBox(), Qt::LeftButton);
     } else if (what == "tap check") {
