@@ -541,8 +541,14 @@ class WaylandSession(Session):
         over it, so it is read from the frame, which the first call measures
         the client area in."""
         if self.compositor == "kwin":
-            self._origin = None
-            return self.client_origin()
+            # By a part of the client area that stays as it is drawn at the
+            # start (the score's captions): the keyboard may be over the
+            # rest of the desktop, and the rest of the window changes.
+            if getattr(self, "_still_part", None) is None:
+                self._still_part = STILL_PART, self.device_shot("still-part-window", window=True)
+            part, window = self._still_part
+            self._origin = find_client(self.device_shot("desktop"), window, self.scale, part)
+            return self._origin
         if getattr(self, "_inset", None) is None:
             (left, top), (x, y, _, _) = self.client_origin(), self.window_frame()
             self._inset = (left - x, top - y)
@@ -663,16 +669,22 @@ def undoubled_pixels(path):
     return differing_pixels(path, doubled)
 
 
-def find_client(desktop, window, scale):
+# The score's captions, in the client area: drawn the same from the start on.
+STILL_PART = (100, 265, 190, 170)
+
+
+def find_client(desktop, window, scale, part=(0, 0, 800, 500)):
     """The client area's top-left on the desktop, in logical pixels: where
-    the client area of the framed window's picture stands in the desktop's
-    (the frame's outer edge may be see-through)."""
+    the client area of the framed window's picture, or PART of it (x, y, w,
+    h in the client area), stands in the desktop's (the frame's outer edge
+    may be see-through)."""
     from PIL import Image
     whole, framed = Image.open(desktop).convert("RGB"), Image.open(window).convert("RGB")
     w, h = framed.size
     side = (w - 800 * scale) // 2
     top = h - 500 * scale - side
-    client = framed.crop((side, top, side + 800 * scale, top + 500 * scale))
+    px, py, pw, ph = (v * scale for v in part)
+    client = framed.crop((side + px, top + py, side + px + pw, top + py + ph))
     middle = client.height // 2
     row, pixels = client.crop((0, middle, client.width, middle + 1)).tobytes(), client.tobytes()
     for y in range(whole.height - client.height + 1):
@@ -681,6 +693,6 @@ def find_client(desktop, window, scale):
         while at >= 0:
             x = at // 3
             if at % 3 == 0 and whole.crop((x, y, x + client.width, y + client.height)).tobytes() == pixels:
-                return (x // scale, y // scale)
+                return ((x - px) // scale, (y - py) // scale)
             at = line.find(row, at + 1)
     raise Failure("the window's picture is nowhere on the desktop")
