@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {

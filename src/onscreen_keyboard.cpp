@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 OnScreenKeyboard::OnScreenKeyboard(QLineEdit *box, QWidget *trigger, PanelMaker makePanel)
     : QObject(box), box_(box), trigger_(trigger), makePanel_(std::move(makePanel))
 {

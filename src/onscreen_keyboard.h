@@ -12,7 +12,6 @@
 #include "input_panel.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>

@@ -234,7 +234,8 @@ class WaylandSession(Session):
             # The screen stream that touch goes to is a PipeWire one, as on
             # a desktop.
             self._spawn(["pipewire"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for(lambda: os.path.exists(os.path.join(runtime_dir(), "pipewire-0")), "PipeWire", 30)
+            wait_for(lambda: os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")),
+                     "PipeWire", 30)
             self._spawn(["wireplumber"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                   f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
@@ -326,7 +327,22 @@ class WaylandSession(Session):
         its logical pixels (GNOME Shell 43 tells device pixels, 48 logical)."""
         xywh, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/MagnifierView",
                                        "hu.kelmaro.Test.MagnifierView", "View")
+        return self._logical(xywh, stage_width)
+
+    def _logical(self, xywh, stage_width):
+        """A rectangle in the shell's own pixels (device pixels in some
+        versions, logical in others) in the desktop's logical pixels."""
         return tuple(v * self.size[0] / stage_width for v in xywh)
+
+    def _stage(self):
+        """The desktop's width in the shell's own pixels: fixed for a session."""
+        if getattr(self, "_stage_width", None) is None:
+            self._stage_width = self._keyboard_view("Keyboard")[2]
+        return self._stage_width
+
+    def _keyboard_view(self, method, args=None):
+        return self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
+                          method, args)
 
     def _xwayland_display(self):
         """The X display of this GNOME Shell's XWayland (which may start only
@@ -508,9 +524,8 @@ class WaylandSession(Session):
         logical pixels."""
         if self.compositor == "kwin":
             return self._maliit()
-        up, xywh, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
-                                           "hu.kelmaro.Test.KeyboardView", "Keyboard")
-        return up, tuple(v * self.size[0] / stage_width for v in xywh)
+        up, xywh, stage_width = self._keyboard_view("Keyboard")
+        return up, self._logical(xywh, stage_width)
 
     def _maliit(self):
         """KWin's virtual keyboard, as KWin tells it, where it draws it: the
@@ -560,23 +575,15 @@ class WaylandSession(Session):
     def window_frame(self):
         """The focused window's frame on the desktop, (x, y, w, h) in its
         logical pixels, as the shell places it now."""
-        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
-                             "Window")
-        _, _, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
-                                       "hu.kelmaro.Test.KeyboardView", "Keyboard")
-        return tuple(v * self.size[0] / stage_width for v in xywh)
+        (xywh,) = self._keyboard_view("Window")
+        return self._logical(xywh, self._stage())
 
     def keyboard_key(self, label):
         """Where the on-screen keyboard shows a key, or None."""
         if self.compositor == "kwin":
             return self._maliit_key(label)
-        (xywh,) = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView", "hu.kelmaro.Test.KeyboardView",
-                             "Key", GLib.Variant("(s)", (label,)))
-        if not xywh:
-            return None
-        _, _, stage_width = self._call("org.gnome.Shell", "/hu/kelmaro/Test/KeyboardView",
-                                       "hu.kelmaro.Test.KeyboardView", "Keyboard")
-        return tuple(v * self.size[0] / stage_width for v in xywh)
+        (xywh,) = self._keyboard_view("Key", GLib.Variant("(s)", (label,)))
+        return self._logical(xywh, self._stage()) if xywh else None
 
     def client_origin(self):
         """Where the client area is on the desktop, in its logical pixels:
@@ -633,10 +640,6 @@ def qt_version():
     said = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6gui6"], capture_output=True,
                           text=True).stdout
     return tuple(int(part) for part in said.split("+")[0].split("-")[0].split(".")[:2])
-
-
-def runtime_dir():
-    return os.environ["XDG_RUNTIME_DIR"]
 
 
 def window_box(path, background=BACKGROUND):
