@@ -30,6 +30,14 @@ void prepareEnvironment()
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
 #endif
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+#ifdef Q_OS_LINUX
+    // The window's look is its own, set by its form and code. A desktop's
+    // platform theme would give it nothing it shows, and cost most of the
+    // start-up: GNOME's starts GTK, which also puts a second, empty
+    // application of the program's on the accessibility bus; Plasma's
+    // loads KDE's frameworks. Qt's generic one is all it takes.
+    QGuiApplication::setDesktopSettingsAware(false);
+#endif
     qputenv("QT_FONT_DPI", "96");
 #ifdef Q_OS_LINUX
     // On a Wayland desktop the program's own window system is Wayland: there

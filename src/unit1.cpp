@@ -62,7 +62,6 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     });
     ui->setupUi(this);
     accessible::setLessonControls({ui->Edit1, ui->Button1});
-    setWindowIcon(QPixmap(QStringLiteral(":/art/icon.png")));
     for (QWidget *big : std::initializer_list<QWidget *>{ui->Label1, ui->Label2, ui->Label3,
                                                          ui->Label4, ui->Edit1})
         setPixelFont(big, 100);
@@ -208,7 +207,7 @@ void TForm1::Button2Click(QObject *)
     ui->Label15->setAccessibleName(
         spoken::solution(ui->Label1->text(), ui->Label3->text(), expected));
 
-    loadFaces(); // in case the check comes before the first frame's decode
+    loadPictures(); // in case the check comes before the first frame's decode
     const bool good = answer::isGood(ui->Edit1->text(), expected);
     setLabel(ui->Label5, good ? QStringLiteral("Jó válasz!") : QStringLiteral("Rossz válasz!"));
     if (good) {
@@ -247,8 +246,10 @@ void TForm1::Button2Click(QObject *)
     ui->Button1->setEnabled(true);
 }
 
-void TForm1::loadFaces()
+void TForm1::loadPictures()
 {
+    if (!testAttribute(Qt::WA_SetWindowIcon))
+        setWindowIcon(QPixmap(QStringLiteral(":/art/icon.png")));
     if (ui->Image1->pixmap().isNull())
         ui->Image1->setPixmap(QPixmap(QStringLiteral(":/art/good.png")));
     if (ui->Image2->pixmap().isNull())
@@ -270,14 +271,15 @@ bool TForm1::eventFilter(QObject *watched, QEvent *e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TForm1::loadFacesAfterFirstFrame()
+void TForm1::afterFirstFrame()
 {
-    // The faces are hidden until the first check: decode them once the
-    // first frame is out, not before it.
+    // The faces are hidden until the first check, and the icon is drawn by
+    // the desktop, not in the window: their pictures are decoded once the
+    // first frame is out, not on its way.
     if (painted_)
         return;
     painted_ = true;
-    QTimer::singleShot(0, this, &TForm1::loadFaces);
+    QTimer::singleShot(0, this, &TForm1::loadPictures);
 }
 
 bool TForm1::event(QEvent *e)
@@ -285,6 +287,6 @@ bool TForm1::event(QEvent *e)
     const bool paint = e->type() == QEvent::Paint;
     const bool handled = QWidget::event(e);
     if (paint)
-        loadFacesAfterFirstFrame();
+        afterFirstFrame();
     return handled;
 }

@@ -87,8 +87,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void loadFacesAfterFirstFrame();
-    void loadFaces();
+    void afterFirstFrame();
+    void loadPictures();
 
     Ui::TForm1 *ui;
     TickSource tick_;

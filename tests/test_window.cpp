@@ -92,7 +92,8 @@ void TestWindow::startState()
     TForm1 &f = *w.form;
     QCOMPARE(f.windowTitle(), QStringLiteral("Kelmaro"));
     QCOMPARE(f.size(), QSize(800, 500));
-    QVERIFY(!f.windowIcon().isNull());
+    // Set once the first frame is out.
+    QTRY_VERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.windowIcon().availableSizes(), QList<QSize>{QSize(77, 77)});
 
     QCOMPARE(f.startButton()->text(), kStart);
@@ -132,6 +133,9 @@ void TestWindow::iconIsTheArt()
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QVERIFY(!art.isNull());
     TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.windowIcon().isNull());
     const QImage icon = form.windowIcon()
                             .pixmap(art.size())
                             .toImage()

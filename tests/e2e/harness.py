@@ -160,11 +160,16 @@ class Session:
             self.x("xrandr", "--setmonitor", f"M{i}", geometry, "DUMMY0" if i == 0 else "none")
 
     def _find_window(self):
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "kelmaro":
-                for window in app:
-                    if window.name == "Kelmaro" and window.childCount == CHILDREN:
-                        return window
+        """The window, once the program is on the bus as one application
+        with it: a second one of its name (a toolkit's bridge of its own,
+        empty) would be what a tool taking the first one finds."""
+        apps = [app for app in pyatspi.Registry.getDesktop(0) if app is not None and app.name == "kelmaro"]
+        for app in apps:
+            for window in app:
+                if window.name == "Kelmaro" and window.childCount == CHILDREN:
+                    check(len(apps) == 1, f"the program is {len(apps)} applications on the accessibility bus, "
+                          "not one")
+                    return window
         return None
 
     def _find_x_window(self):

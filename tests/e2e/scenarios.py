@@ -589,19 +589,13 @@ def x_reference(kelmaro, shots, desktop=None):
 def client_of(s, shot, scale, name):
     """The client area inside a shot of the framed window: the frame is as
     wide left, right and below, and the title bar is the rest of the top."""
-    w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*_size(shot), 0, 0)
+    w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*wayland.image_size(shot), 0, 0)
     side = (w - 800 * scale) // 2
     top = h - 500 * scale - side
     check(w - 800 * scale >= 0 and (w - 800 * scale) % 2 == 0 and 0 <= side <= 16 * scale
           and 0 <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
           f"not 800x500 with a frame around it, each doubled {scale} times")
     return wayland.crop(shot, (800 * scale, 500 * scale, x + side, y + top), os.path.join(s.shots, name))
-
-
-def _size(path):
-    w, h = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True,
-                          check=True).stdout.split()
-    return int(w), int(h)
 
 
 def wayland_pixels(s):
@@ -742,7 +736,7 @@ def scenario_list():
                     options[key] = tuple(int(v) for v in value.split("x"))
                 elif key == "at":
                     options[key] = tuple(int(v) for v in value.split(","))
-                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland"):
+                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland", "desktop"):
                     options[key] = value or True
                 else:
                     options[key] = True
@@ -758,6 +752,7 @@ def main():
         if options.pop("session", None) == "none":
             return scenario(kelmaro)
         wayland_env = options.pop("wayland", None)
+        desktop = options.pop("desktop", None)
         expected_at = options.pop("at", None)
         if "compositor" in options:
             opened = wayland.WaylandSession(kelmaro, shots, **options)
@@ -765,6 +760,8 @@ def main():
             opened = Session(kelmaro, shots, **options)
         if wayland_env:
             opened.extra_env = {"WAYLAND_DISPLAY": wayland_env, "XDG_SESSION_TYPE": "wayland"}
+        if desktop:
+            opened.extra_env = {"XDG_CURRENT_DESKTOP": desktop, "XDG_SESSION_TYPE": "x11"}
         opened.expected_at = expected_at
         with opened as session:
             try:

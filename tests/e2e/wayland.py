@@ -658,9 +658,20 @@ def crop(path, box, out):
 
 
 def differing_pixels(a, b, fuzz="0%"):
+    """How many pixels differ; every one where the sizes differ (a window
+    shot as it was being resized, say)."""
+    (wa, ha), (wb, hb) = image_size(a), image_size(b)
+    if (wa, ha) != (wb, hb):
+        return max(wa * ha, wb * hb)
     result = subprocess.run(["compare", "-fuzz", fuzz, "-metric", "AE", a, b, "null:"], capture_output=True,
                             text=True)
     return int(float(result.stderr.split()[0]))
+
+
+def image_size(path):
+    said = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    w, h = said.stdout.split()
+    return int(w), int(h)
 
 
 def undoubled_pixels(path):
