@@ -43,19 +43,7 @@ class WaylandSession(Session):
         self.socket = "kelmaro-wl"
 
     def _start(self):
-        runtime = os.environ.get("XDG_RUNTIME_DIR")
-        check(runtime, "no XDG_RUNTIME_DIR: run on a bus of its own (tests/session/with-a11y-bus)")
-        self.env = dict(os.environ, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        for name in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP"):
-            self.env.pop(name, None)
-        # What each desktop's session says it is; Qt chooses its window
-        # decorations by it.
-        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
-        if desktop:
-            self.env["XDG_CURRENT_DESKTOP"] = desktop
-        getattr(self, "_start_" + self.compositor)()
-        wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
+        self.start_desktop()
         if self.display is not None:
             self.env["DISPLAY"] = self.display
         self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -86,6 +74,23 @@ class WaylandSession(Session):
             from screenreader import ScreenReader
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
+
+    def start_desktop(self):
+        """The compositor; self.env then holds what a program started on
+        it sees of its session."""
+        runtime = os.environ.get("XDG_RUNTIME_DIR")
+        check(runtime, "no XDG_RUNTIME_DIR: run on a bus of its own (tests/session/with-a11y-bus)")
+        self.env = dict(os.environ, WAYLAND_DISPLAY=self.socket, XDG_SESSION_TYPE="wayland",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        for name in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_CURRENT_DESKTOP"):
+            self.env.pop(name, None)
+        # What each desktop's session says it is; Qt chooses its window
+        # decorations by it.
+        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
+        if desktop:
+            self.env["XDG_CURRENT_DESKTOP"] = desktop
+        getattr(self, "_start_" + self.compositor)()
+        wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
 
     def _wait_for_app_grid(self):
         """Until GNOME Shell has laid out its application grid, some 20 s
