@@ -4,8 +4,12 @@
 #include "judged_truth.h"
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <utility>
 
 using exercises::Exercise;
 
@@ -23,6 +27,9 @@ private slots:
     void checkOnlyOncePerExercise();
     void ratingAcrossRounds();
     void manyRounds();
+    void readerCommandPressesNoButton_data();
+    void readerCommandPressesNoButton();
+    void readerKeyRepeatHoldsOn();
 
 private:
     WindowFixture w;
@@ -155,6 +162,78 @@ void TestCheck::manyRounds()
         QVERIFY2(mismatch.isEmpty(),
                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(mismatch)));
     }
+}
+
+// A screen reader's command that reaches the program, as the accessibility
+// bridge hands it on when the reader is too slow to answer: its own key
+// held (Insert, or Caps Lock in the laptop layout), then a key a button
+// takes. It presses no button; once that key is let go, the same key does.
+void TestCheck::readerCommandPressesNoButton_data()
+{
+    QTest::addColumn<Qt::Key>("readerKey");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("onCheckButton");
+
+    const std::pair<const char *, Qt::Key> readerKeys[]{{"Insert", Qt::Key_Insert},
+                                                        {"Caps Lock", Qt::Key_CapsLock}};
+    for (const auto &[readerName, readerKey] : readerKeys) {
+        QTest::addRow("%s+KP_Enter on the start button", readerName)
+            << readerKey << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;
+        QTest::addRow("%s+Return on the start button", readerName)
+            << readerKey << Qt::Key_Return << Qt::KeyboardModifiers() << false;
+        QTest::addRow("%s+Space on the start button", readerName)
+            << readerKey << Qt::Key_Space << Qt::KeyboardModifiers() << false;
+        QTest::addRow("%s+KP_Enter on the check button", readerName)
+            << readerKey << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    }
+}
+
+void TestCheck::readerCommandPressesNoButton()
+{
+    QFETCH(Qt::Key, readerKey);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, onCheckButton);
+
+    if (onCheckButton) {
+        w.startExercise({56, 8});
+        w.form->answerBox()->setText(QStringLiteral("7"));
+        w.form->checkButton()->setFocus();
+    }
+    QPushButton *button = onCheckButton ? w.form->checkButton() : w.form->startButton();
+    QVERIFY(button->hasFocus());
+    const QString attempts = w.form->attempts()->text();
+    const QString verdict = w.form->verdict()->text();
+
+    QTest::keyPress(w.window(), readerKey);
+    w.key(key, modifiers);
+    QCOMPARE(w.form->attempts()->text(), attempts);
+    QCOMPARE(w.form->verdict()->text(), verdict);
+    QVERIFY(button->hasFocus());
+    QTest::keyRelease(w.window(), readerKey);
+
+    w.key(key, modifiers);
+    if (onCheckButton)
+        QCOMPARE(w.form->verdict()->text(), QStringLiteral("Jó válasz!"));
+    else
+        QCOMPARE(w.form->attempts()->text(), QString::number(attempts.toInt() + 1));
+}
+
+// Held down, the reader's key repeats as presses and releases marked as
+// repeats: they do not let it go.
+void TestCheck::readerKeyRepeatHoldsOn()
+{
+    QTest::keyPress(w.window(), Qt::Key_Insert);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Insert, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(w.form->startButton(), &release);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(w.form->startButton(), &press);
+    }
+    w.key(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.form->attempts()->text(), QStringLiteral("0"));
+    QTest::keyRelease(w.window(), Qt::Key_Insert);
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestCheck)
