@@ -71,8 +71,13 @@ def size(path):
     return os.path.getsize(path)
 
 
-def version(package):
-    return subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True).stdout
+def version(*packages):
+    """The installed version of the first of packages that is installed."""
+    for package in packages:
+        said = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package], capture_output=True, text=True)
+        if said.returncode == 0 and said.stdout:
+            return said.stdout
+    return "unknown"
 
 
 cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo") if line.startswith("model name")),
@@ -82,7 +87,7 @@ caller = open(f"{work}/caller").read().split() or ["none"]
 recached = int(open(f"{work}/fonts-recached").read().strip() or 0)
 ki, bi = floor["ki"], floor["bi"]
 lines = [
-    f"Machine: {cpu}, {os.cpu_count()} cores; Debian {debian}, Qt {version('libqt6core6')}.",
+    f"Machine: {cpu}, {os.cpu_count()} cores; Debian {debian}, Qt {version('libqt6core6t64', 'libqt6core6')}.",
     f"Font cache: {recached} font folders re-cached by fc-cache before measuring (0: it was up to date).",
     f"Session variables of the caller, cleared for the rows: {' '.join(caller)}.",
     "",
