@@ -747,6 +747,9 @@ def scenario_list():
 def main():
     kelmaro, shots, name = sys.argv[1:4]
     scenario, options = scenario_list()[name]
+    # A folder of each scenario's own: scenarios run side by side, and
+    # their working shots share names.
+    shots = os.path.join(shots, name)
 
     def run():
         if options.pop("session", None) == "none":
