@@ -28,6 +28,7 @@ class ScreenReader:
         self.work = os.path.join(session.work, "reader")
         self.heard_log = os.path.join(self.work, "heard.log")
         self.debug_log = os.path.join(self.work, "orca-debug.log")
+        self.errors_log = os.path.join(self.work, "orca-errors.log")
         self.braille = BrailleDisplay(session, os.path.join(self.work, "braille"))
 
     def start(self):
@@ -54,7 +55,6 @@ class ScreenReader:
                              "--communication-method", "unix_socket", "--socket-path", socket], env=env, **quiet)
         wait_for(lambda: os.path.exists(socket), "speech-dispatcher's socket")
         # What Orca says of itself besides, kept with its log.
-        self.errors_log = os.path.join(self.work, "orca-errors.log")
         with open(self.errors_log, "w") as errors:
             self.session._spawn(["orca", "--user-prefs", os.path.join(self.work, "prefs"),
                                  "--debug-file", self.debug_log], env=env, stdout=subprocess.DEVNULL,
