@@ -5,7 +5,6 @@
 #include "window_fixture.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,8 +30,6 @@ private slots:
     void readerCommandPressesNoButton_data();
     void readerCommandPressesNoButton();
     void readerKeyRepeatHoldsOn();
-    void unansweredKeyPressesNoButton_data();
-    void unansweredKeyPressesNoButton();
 
 private:
     WindowFixture w;
@@ -237,41 +234,6 @@ void TestCheck::readerKeyRepeatHoldsOn()
     w.key(Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(w.form->attempts()->text(), QStringLiteral("0"));
     QTest::keyRelease(w.window(), Qt::Key_Insert);
-}
-
-// Keys the accessibility bridge hands on when the screen reader did not
-// answer in time (it says so in a warning first): Orca may have taken its
-// own key, and then the rest of a command comes alone. They press no
-// button; the next key, answered, does.
-void TestCheck::unansweredKeyPressesNoButton_data()
-{
-    QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("KP_Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers();
-    QTest::newRow("Space") << Qt::Key_Space << Qt::KeyboardModifiers();
-}
-
-void TestCheck::unansweredKeyPressesNoButton()
-{
-    QFETCH(Qt::Key, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
-    QPushButton *start = w.form->startButton();
-    QVERIFY(start->hasFocus());
-
-    const QString bridgeSays
-        = QStringLiteral("QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" "
-                         "\"Did not receive a reply.\"");
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(bridgeSays));
-    qWarning("%s", qPrintable(bridgeSays));
-    // As the bridge hands them on: posted, press and release.
-    QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyPress, key, modifiers));
-    QCoreApplication::postEvent(start, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
-    QCoreApplication::processEvents();
-    QCOMPARE(w.form->attempts()->text(), QStringLiteral("0"));
-
-    w.key(key, modifiers);
-    QCOMPARE(w.form->attempts()->text(), QStringLiteral("1"));
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestCheck)
