@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
-#include "accessible_form.h"
+#include "accessible.h"
 
 #include <QApplication>
 #include <QFont>
@@ -145,5 +145,5 @@ Application::Application(int &argc, char **argv) : QApplication(prepared(argc), 
     }
     setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
-    accessible::install();
+    accessible::installFactory();
 }

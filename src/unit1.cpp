@@ -2,7 +2,7 @@
 #include "unit1.h"
 #include "ui_unit1.h"
 
-#include "accessible_form.h"
+#include "accessible.h"
 #include "answer.h"
 #include "centring.h"
 #include "exercises.h"
@@ -54,15 +54,7 @@ void setLabel(QLabel *label, const QString &text)
 TForm1::TForm1(TickSource tick, QWidget *parent)
     : QWidget(parent), ui(new Ui::TForm1), tick_(std::move(tick))
 {
-    // The labels are made below, and read only once a screen reader asks.
-    accessible::attach(this, [this] {
-        return spoken::score({{ui->Label10->text(), ui->Label6->text()},
-                              {ui->Label11->text(), ui->Label7->text()},
-                              {ui->Label12->text(), ui->Label8->text()},
-                              {ui->Label13->text(), ui->Label9->text()}});
-    });
     ui->setupUi(this);
-    accessible::setLessonControls({ui->Edit1, ui->Button1});
     for (QWidget *big : std::initializer_list<QWidget *>{ui->Label1, ui->Label2, ui->Label3,
                                                          ui->Label4, ui->Edit1})
         setPixelFont(big, 100);
@@ -90,7 +82,8 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     new ReaderKeys({this, ui->Button1, ui->Button2, ui->Edit1});
 
     // Told with the start button, the first thing a screen reader meets.
-    accessible::setLesson(ui->Button1, spoken::startHelp());
+    setLesson(ui->Button1, spoken::startHelp());
+    accessible::install(this);
     ui->Button1->setFocus();
 }
 
@@ -164,13 +157,48 @@ QLabel *TForm1::wrongFace() const
     return ui->Image2;
 }
 
+std::array<TForm1::ScoreLine, 4> TForm1::scoreLines() const
+{
+    return {{{ui->Label10, ui->Label6},
+             {ui->Label11, ui->Label7},
+             {ui->Label12, ui->Label8},
+             {ui->Label13, ui->Label9}}};
+}
+
+QList<QWidget *> TForm1::lessonControls() const
+{
+    return {ui->Edit1, ui->Button1};
+}
+
+QString TForm1::result() const
+{
+    return result_;
+}
+
+QList<QWidget *> TForm1::resultShownIn() const
+{
+    return {ui->Label5, ui->Label15, ui->Image1, ui->Image2};
+}
+
+void TForm1::setLesson(QWidget *control, const QString &lesson)
+{
+    control->setAccessibleDescription(lesson);
+    emit lessonChanged(control);
+}
+
+void TForm1::setResult(const QString &result)
+{
+    result_ = result;
+    emit resultChanged();
+}
+
 void TForm1::Button1Click(QObject *)
 {
     ui->Button1->setText(QStringLiteral("Új számok!"));
 
     ++PROB;
     setLabel(ui->Label6, QString::number(PROB));
-    accessible::scoreChanged(this);
+    emit scoreChanged();
 
     exercises::Generator generator(tick_());
     const exercises::Exercise exercise = exercises::draw(generator);
@@ -183,12 +211,12 @@ void TForm1::Button1Click(QObject *)
     // the box is emptied: emptying it first moves its caret, which screen
     // readers take for the focus arriving, and the real focus change is
     // then not told.
-    accessible::setLesson(ui->Edit1, spoken::exercise(ui->Label1->text(), ui->Label3->text()));
+    setLesson(ui->Edit1, spoken::exercise(ui->Label1->text(), ui->Label3->text()));
     ui->Edit1->setFocus();
     ui->Edit1->clear();
     // The last verdict goes with its exercise; the start help has been told.
-    accessible::setResult(this, QString());
-    accessible::setLesson(ui->Button1, QString());
+    setResult(QString());
+    setLesson(ui->Button1, QString());
 
     setLabel(ui->Label5, QString());
     setLabel(ui->Label15, QString());
@@ -216,19 +244,19 @@ void TForm1::Button2Click(QObject *)
         ++JO;
         setLabel(ui->Label7, QString::number(JO));
         ui->Image1->show();
-        accessible::shownAnew(ui->Image1);
+        emit faceShown(ui->Image1);
     } else {
         ++ROSSZ;
         setLabel(ui->Label8, QString::number(ROSSZ));
         ui->Image2->show();
-        accessible::shownAnew(ui->Image2);
+        emit faceShown(ui->Image2);
     }
 
     // The rating is worked out from what the score panel shows, not from the
     // counters: the panel is the score's record, and the two always agree.
     setLabel(ui->Label9,
              answer::ratingText(ui->Label7->text().toInt(), ui->Label6->text().toInt()));
-    accessible::scoreChanged(this);
+    emit scoreChanged();
 
     // Screen readers do not read out label changes, but they do tell what
     // takes the focus: the result, here, with the verdict, what was typed if
@@ -238,12 +266,12 @@ void TForm1::Button2Click(QObject *)
     const QString summary
         = spoken::checkSummary(ui->Label5->text(), good, ui->Edit1->text(), ui->Label1->text(),
                                ui->Label3->text(), expected, ui->Label9->text());
-    accessible::setLesson(ui->Edit1, summary);
-    accessible::setResult(this, summary, {ui->Label5, ui->Label15, good ? ui->Image1 : ui->Image2});
+    setLesson(ui->Edit1, summary);
+    setResult(summary);
     // After a check no control holds the focus: the window takes it before
     // the button disables itself, otherwise Qt would pass it on to the answer box.
     setFocus(Qt::OtherFocusReason);
-    accessible::resultTakesFocus(this);
+    emit tookFocusForResult();
     ui->Button2->setEnabled(false);
     ui->Button1->setEnabled(true);
 }

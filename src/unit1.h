@@ -34,7 +34,9 @@
 
 #include "system_tick.h"
 
+#include <QList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -82,6 +84,35 @@ public:
     QLabel *goodFace() const;
     QLabel *wrongFace() const;
 
+    // The score panel's lines, each caption with its value.
+    struct ScoreLine {
+        QLabel *caption;
+        QLabel *value;
+    };
+    std::array<ScoreLine, 4> scoreLines() const;
+
+    // What a screen reader tells beyond the controls' own texts. The
+    // lesson of a control is its accessible description: the program and
+    // what to press with the start button, the exercise with the answer
+    // box, and after a check the result with it.
+    QList<QWidget *> lessonControls() const;
+    // The result of the last check as it is told: verdict, what was typed
+    // if it was wrong, the solution and the rating. Empty after a draw.
+    QString result() const;
+    // Where the result shows: verdict, solution and the faces (one of them
+    // visible after a check).
+    QList<QWidget *> resultShownIn() const;
+
+signals:
+    void lessonChanged(QWidget *control);
+    void scoreChanged();
+    void resultChanged();
+    // After a check no control holds the focus: the window has taken it,
+    // for the result.
+    void tookFocusForResult();
+    // A face is shown that was hidden.
+    void faceShown(QWidget *face);
+
 protected:
     bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -89,8 +120,11 @@ protected:
 private:
     void afterFirstFrame();
     void loadPictures();
+    void setLesson(QWidget *control, const QString &lesson);
+    void setResult(const QString &result);
 
     Ui::TForm1 *ui;
+    QString result_;
     TickSource tick_;
     bool painted_ = false;
 };

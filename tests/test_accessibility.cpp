@@ -4,6 +4,7 @@
 // values, the score as a status bar, and the lesson told through the
 // description and, for a braille display, the name of whatever takes the
 // focus. (What Orca makes of it is heard and read end to end.)
+#include "accessible_ways.h"
 #include "spoken.h"
 #include "window_fixture.h"
 
@@ -16,9 +17,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-// Qt sends accessibility events only while a screen reader may listen.
-const bool accessibilityOn = qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-
 QString nameOf(QObject *object)
 {
     return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name);
@@ -51,7 +49,8 @@ QAccessibleInterface *resultOf(QWidget *form)
 // passing them to the bus.
 struct EventLog {
     struct Entry {
-        QObject *object;
+        QObject *object; // null for the parts that are no widgets
+        QAccessibleInterface *iface; // compared, never read: it may be gone
         QAccessible::Event type;
         QString name; // the object's name as the event is sent
     };
@@ -59,8 +58,8 @@ struct EventLog {
     static void record(QAccessibleEvent *event)
     {
         QAccessibleInterface *iface = event->accessibleInterface();
-        entries.push_back(
-            {event->object(), event->type(), iface ? iface->text(QAccessible::Name) : QString()});
+        entries.push_back({event->object(), iface, event->type(),
+                           iface ? iface->text(QAccessible::Name) : QString()});
     }
 
     EventLog()
@@ -71,6 +70,15 @@ struct EventLog {
     ~EventLog() { QAccessible::installUpdateHandler(nullptr); }
 
     // Index of the first event of one of the types for the object; -1 if none.
+    static qsizetype first(QAccessibleInterface *iface,
+                           std::initializer_list<QAccessible::Event> types)
+    {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].iface == iface
+                && std::find(types.begin(), types.end(), entries[i].type) != types.end())
+                return qsizetype(i);
+        return -1;
+    }
     static qsizetype first(QObject *object, std::initializer_list<QAccessible::Event> types)
     {
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -100,6 +108,9 @@ private slots:
     void lessonIsTold_data();
     void lessonIsTold();
     void toldBeforeTheFocusMoves();
+    void waysOfEachPlatform_data();
+    void waysOfEachPlatform();
+    void cleanup();
 
 private:
     WindowFixture w;
@@ -119,7 +130,8 @@ void TestAccessibility::tree()
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Kelmaro"));
     // Every control, then the result and the score; each child knows its place.
-    QCOMPARE(window->childCount(), 22);
+    const auto controls = f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(window->childCount(), controls.size() + 2);
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
         QVERIFY(child && child->isValid());
@@ -139,9 +151,10 @@ void TestAccessibility::tree()
         QVERIFY(!part->state().invisible);
         QCOMPARE(part->childCount(), 0);
         QCOMPARE(part->childAt(f.width() / 2, f.height() / 2), nullptr);
-        QVERIFY(!part->object()->isWidgetType());
+        QCOMPARE(part->object(), nullptr);
+        QCOMPARE(part->parent(), window);
     }
-    QVERIFY(statusBarOf(&f)->object() != resultOf(&f)->object());
+    QVERIFY(statusBarOf(&f) != resultOf(&f));
 }
 
 void TestAccessibility::startHelp()
@@ -204,8 +217,7 @@ void TestAccessibility::scoreChangesAreTold()
     // score is told, or the status bar it reads goes stale.
     const auto toldWith = [&](const QString &name) {
         for (const auto &e : EventLog::entries)
-            if (e.object == status->object() && e.type == QAccessible::NameChanged
-                && e.name == name)
+            if (e.iface == status && e.type == QAccessible::NameChanged && e.name == name)
                 return true;
         return false;
     };
@@ -416,7 +428,7 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     {
         EventLog log;
         w.check("6");
-        QObject *result = resultOf(&f)->object();
+        QAccessibleInterface *result = resultOf(&f);
         // The window takes the keyboard focus, then the result the reader's:
         // named before it, so that the reader meets it whole.
         const auto named = log.first(result, {QAccessible::NameChanged});
@@ -438,6 +450,65 @@ void TestAccessibility::toldBeforeTheFocusMoves()
     QTest::keyClick(&f, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), f.startButton());
     QVERIFY(!resultOf(&f)->state().focused);
+}
+
+// What differs between Orca and the Windows readers, on any platform: the
+// lesson in the names (Orca brailles names alone) or in the help text
+// (Narrator reads it instead of the description), and the result as a
+// part of the window that takes the focus, or as the window's description.
+void TestAccessibility::waysOfEachPlatform_data()
+{
+    QTest::addColumn<bool>("windows");
+    QTest::newRow("Orca") << false;
+    QTest::newRow("Windows") << true;
+}
+
+void TestAccessibility::waysOfEachPlatform()
+{
+    QFETCH(bool, windows);
+    accessible::chooseWays(windows ? accessible::windowsWays : accessible::orcaWays);
+    QVERIFY(w.open());
+    TForm1 &f = *w.form;
+    const auto helpOf = [](QObject *object) {
+        return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Help);
+    };
+    auto *window = QAccessible::queryAccessibleInterface(&f);
+    const auto controls = f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(window->childCount(), controls.size() + (windows ? 1 : 2));
+    QCOMPARE(statusBarOf(&f)->role(), QAccessible::StatusBar);
+
+    const QString start = spoken::startHelp();
+    QCOMPARE(descriptionOf(f.startButton()), start);
+    QCOMPARE(nameOf(f.startButton()), windows ? u"Kezdés!"_s : u"Kezdés! "_s + start);
+    QCOMPARE(helpOf(f.startButton()), windows ? start : QString());
+
+    w.startExercise({56, 8});
+    const QString exercise = u"56 osztva 8"_s;
+    QCOMPARE(descriptionOf(f.answerBox()), exercise);
+    QCOMPARE(nameOf(f.answerBox()), windows ? u"Válasz"_s : u"Válasz, "_s + exercise);
+    QCOMPARE(helpOf(f.answerBox()), windows ? exercise : QString());
+    QVERIFY(helpOf(f.startButton()).isEmpty());
+    QCOMPARE(nameOf(f.startButton()), u"Új számok!"_s);
+
+    w.check("7");
+    const QString result = u"Jó válasz! 56 osztva 8 egyenlő 7. Értékelés 100 %"_s;
+    QCOMPARE(QApplication::focusWidget(), &f);
+    QCOMPARE(descriptionOf(&f), windows ? result : QString());
+    QCOMPARE(helpOf(&f), windows ? result : QString());
+    if (!windows) {
+        QCOMPARE(resultOf(&f)->text(QAccessible::Name), result);
+        QVERIFY(resultOf(&f)->state().focused);
+    }
+    QCOMPARE(helpOf(f.answerBox()), windows ? result : QString());
+
+    w.startExercise({81, 9});
+    QVERIFY(descriptionOf(&f).isEmpty());
+    QVERIFY(helpOf(&f).isEmpty());
+}
+
+void TestAccessibility::cleanup()
+{
+    accessible::chooseWays(accessible::orcaWays);
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestAccessibility)
