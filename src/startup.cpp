@@ -103,7 +103,11 @@ struct HeldMessage {
 };
 
 QtMessageHandler passOn = nullptr;
-std::vector<HeldMessage> held;
+std::vector<HeldMessage> &held()
+{
+    static std::vector<HeldMessage> messages;
+    return messages;
+}
 
 QByteArray shown(const char *variable)
 {
@@ -122,7 +126,7 @@ void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, cons
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
-    held.push_back({type, context.category ? context.category : "default", text});
+    held().push_back({type, context.category ? context.category : "default", text});
 }
 
 } // namespace
@@ -139,7 +143,7 @@ int &Application::prepared(int &argc)
 Application::Application(int &argc, char **argv) : QApplication(prepared(argc), argv)
 {
     qInstallMessageHandler(passOn);
-    for (const HeldMessage &message : std::exchange(held, {})) {
+    for (const HeldMessage &message : std::exchange(held(), {})) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         qt_message_output(message.type, context, message.text);
     }

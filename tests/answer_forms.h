@@ -22,7 +22,8 @@ namespace answerforms {
 inline QString inDigits(int number, char16_t zero)
 {
     QString out;
-    for (const QChar digit : QString::number(number))
+    const QString digits = QString::number(number);
+    for (const QChar digit : digits)
         out += QChar(char16_t(zero + digit.digitValue()));
     return out;
 }

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <array>
+
 namespace layout {
 
 struct Place {
@@ -30,7 +32,7 @@ inline QMap<QString, Place> places(const QString &table
         const QStringList f = line.split(u' ');
         // x and y are numbers; width and height both numbers or both "-".
         bool ok = f.size() == 5 && (f[3] == u"-") == (f[4] == u"-");
-        int v[4] = {};
+        std::array<int, 4> v{};
         for (int i = 0; ok && i < 4; ++i)
             if (i < 2 || f[i + 1] != u"-")
                 v[i] = f[i + 1].toInt(&ok);

@@ -54,17 +54,21 @@ struct EventLog {
         QAccessible::Event type;
         QString name; // the object's name as the event is sent
     };
-    static inline std::vector<Entry> entries;
+    static std::vector<Entry> &entries()
+    {
+        static std::vector<Entry> all;
+        return all;
+    }
     static void record(QAccessibleEvent *event)
     {
         QAccessibleInterface *iface = event->accessibleInterface();
-        entries.push_back({event->object(), iface, event->type(),
-                           iface ? iface->text(QAccessible::Name) : QString()});
+        entries().push_back({event->object(), iface, event->type(),
+                             iface ? iface->text(QAccessible::Name) : QString()});
     }
 
     EventLog()
     {
-        entries.clear();
+        entries().clear();
         QAccessible::installUpdateHandler(&EventLog::record);
     }
     ~EventLog() { QAccessible::installUpdateHandler(nullptr); }
@@ -73,17 +77,17 @@ struct EventLog {
     static qsizetype first(QAccessibleInterface *iface,
                            std::initializer_list<QAccessible::Event> types)
     {
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].iface == iface
-                && std::find(types.begin(), types.end(), entries[i].type) != types.end())
+        for (std::size_t i = 0; i < entries().size(); ++i)
+            if (entries()[i].iface == iface
+                && std::find(types.begin(), types.end(), entries()[i].type) != types.end())
                 return qsizetype(i);
         return -1;
     }
     static qsizetype first(QObject *object, std::initializer_list<QAccessible::Event> types)
     {
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].object == object
-                && std::find(types.begin(), types.end(), entries[i].type) != types.end())
+        for (std::size_t i = 0; i < entries().size(); ++i)
+            if (entries()[i].object == object
+                && std::find(types.begin(), types.end(), entries()[i].type) != types.end())
                 return qsizetype(i);
         return -1;
     }
@@ -216,7 +220,7 @@ void TestAccessibility::scoreChangesAreTold()
     // A screen reader keeps the names it has learnt: each change of the
     // score is told, or the status bar it reads goes stale.
     const auto toldWith = [&](const QString &name) {
-        for (const auto &e : EventLog::entries)
+        for (const auto &e : EventLog::entries())
             if (e.iface == status && e.type == QAccessible::NameChanged && e.name == name)
                 return true;
         return false;
@@ -423,7 +427,8 @@ void TestAccessibility::toldBeforeTheFocusMoves()
         QVERIFY2(named < focused, "the exercise is named after the focus arrived");
         QVERIFY2(described < focused, "the exercise is described after the focus arrived");
         QVERIFY2(focused < emptied, "the box is emptied before it takes the focus");
-        QCOMPARE(EventLog::entries[std::size_t(named)].name, QStringLiteral("Válasz, 42 osztva 7"));
+        QCOMPARE(EventLog::entries()[std::size_t(named)].name,
+                 QStringLiteral("Válasz, 42 osztva 7"));
     }
     {
         EventLog log;
@@ -437,12 +442,12 @@ void TestAccessibility::toldBeforeTheFocusMoves()
         QVERIFY(named >= 0 && windowFocused >= 0 && resultFocused >= 0);
         QVERIFY2(named < windowFocused, "the result is named after the window took the focus");
         QVERIFY2(windowFocused < resultFocused, "the window took the focus from the result");
-        QVERIFY(EventLog::entries[std::size_t(resultFocused)].name.startsWith(
+        QVERIFY(EventLog::entries()[std::size_t(resultFocused)].name.startsWith(
             QStringLiteral("Jó válasz! 42 osztva 7 egyenlő 6.")));
         // Once told, nothing else takes the focus (a click gives the button
         // the focus before it acts: that comes earlier).
-        for (auto i = std::size_t(resultFocused) + 1; i < EventLog::entries.size(); ++i)
-            QVERIFY(EventLog::entries[i].type != QAccessible::Focus);
+        for (auto i = std::size_t(resultFocused) + 1; i < EventLog::entries().size(); ++i)
+            QVERIFY(EventLog::entries()[i].type != QAccessible::Focus);
     }
     // The result has the reader's focus only while the window holds the
     // keyboard's: Tab on, and the control it reaches has it.

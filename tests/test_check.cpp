@@ -9,9 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <array>
 #include <utility>
-
-using exercises::Exercise;
 
 class TestCheck : public QObject
 {
@@ -175,8 +174,8 @@ void TestCheck::readerCommandPressesNoButton_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("onCheckButton");
 
-    const std::pair<const char *, Qt::Key> readerKeys[]{{"Insert", Qt::Key_Insert},
-                                                        {"Caps Lock", Qt::Key_CapsLock}};
+    const std::array<std::pair<const char *, Qt::Key>, 2> readerKeys{
+        {{"Insert", Qt::Key_Insert}, {"Caps Lock", Qt::Key_CapsLock}}};
     for (const auto &[readerName, readerKey] : readerKeys) {
         QTest::addRow("%s+KP_Enter on the start button", readerName)
             << readerKey << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << false;

@@ -11,11 +11,13 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <array>
+
 using exercises::Exercise;
 
 namespace {
-const QString kStart = QStringLiteral("Kezdés!");
-const QString kNext = QStringLiteral("Új számok!");
+constexpr QStringView kStart = u"Kezdés!";
+constexpr QStringView kNext = u"Új számok!";
 
 // Everything a click could change, to show that some clicks change nothing.
 struct Snapshot {
@@ -23,11 +25,11 @@ struct Snapshot {
     QList<bool> flags;
     QList<QRect> geometries;
     QWidget *focus = nullptr;
-    std::int32_t counters[3] = {};
+    std::array<std::int32_t, 3> counters{};
     friend bool operator==(const Snapshot &a, const Snapshot &b)
     {
         return a.texts == b.texts && a.flags == b.flags && a.geometries == b.geometries
-            && a.focus == b.focus && std::equal(a.counters, a.counters + 3, b.counters);
+            && a.focus == b.focus && a.counters == b.counters;
     }
 };
 
@@ -96,7 +98,7 @@ void TestWindow::startState()
     QTRY_VERIFY(!f.windowIcon().isNull());
     QCOMPARE(f.windowIcon().availableSizes(), QList<QSize>{QSize(77, 77)});
 
-    QCOMPARE(f.startButton()->text(), kStart);
+    QCOMPARE(f.startButton()->text(), kStart.toString());
     QVERIFY(f.startButton()->isEnabled());
     QVERIFY(f.startButton()->hasFocus());
     QCOMPARE(f.checkButton()->text(), QStringLiteral("Ellenőrzés!"));
@@ -115,8 +117,9 @@ void TestWindow::startState()
                             "Jó válaszok száma:",
                             "Rossz válaszok száma:",
                             "Értékelés:"};
+    const QList<QLabel *> labels = w.textLabels();
     for (int i = 0; i < texts.size(); ++i)
-        QCOMPARE(w.textLabels()[i]->text(), texts[i]);
+        QCOMPARE(labels[i]->text(), texts[i]);
     QVERIFY(!label(f, "Label14")->text().isEmpty());
     QVERIFY(f.solution()->text().isEmpty());
     QVERIFY(f.answerBox()->text().isEmpty());
@@ -340,8 +343,11 @@ void TestWindow::ignoresScreenDensity()
         QProcess xrdb;
         xrdb.start("xrdb", {"-query"});
         QVERIFY(xrdb.waitForFinished());
-        QVERIFY(QString::fromLatin1(xrdb.readAllStandardOutput())
-                    .contains(QRegularExpression(QStringLiteral("Xft.dpi:\\s*%1").arg(dpi))));
+        static const QRegularExpression told(QStringLiteral("Xft.dpi:\\s*(\\d+)"));
+        const QRegularExpressionMatch line
+            = told.match(QString::fromLatin1(xrdb.readAllStandardOutput()));
+        QVERIFY(line.hasMatch());
+        QCOMPARE(line.captured(1).toInt(), dpi);
     }
     QCOMPARE(w.form->devicePixelRatio(), 1.0);
     QCOMPARE(w.form->size(), QSize(800, 500));
@@ -384,7 +390,7 @@ void TestWindow::pressDrawsExercise()
     QVERIFY(f.goodFace()->isVisible());
 
     w.startExercise({dividend, divisor});
-    QCOMPARE(f.startButton()->text(), kNext);
+    QCOMPARE(f.startButton()->text(), kNext.toString());
     QCOMPARE(f.attempts()->text(), QStringLiteral("2"));
     QCOMPARE(f.dividend()->text(), QString::number(dividend));
     QCOMPARE(f.divisor()->text(), QString::number(divisor));
@@ -406,7 +412,7 @@ void TestWindow::pressesCountAttempts()
         QTest::mouseClick(f.startButton(), Qt::LeftButton);
         QCOMPARE(PROB, round);
         QCOMPARE(f.attempts()->text(), QString::number(round));
-        QCOMPARE(f.startButton()->text(), kNext);
+        QCOMPARE(f.startButton()->text(), kNext.toString());
         w.check("");
     }
 }
