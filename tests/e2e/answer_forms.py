@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The ways a child may type an answer, from tests/data/answer-forms.txt
-(which the C++ tests read too, through tests/answer_forms.h), made for one
-quotient: (name, typed, good) each."""
+"""The ways a child may type an answer, from tests/data/answer-forms.txt,
+its one reader (the build writes what it reads out for the C++ tests, and
+the fuzzer's starting inputs come from it), made for one quotient: (name,
+typed, good) each."""
 import os
 import re
 

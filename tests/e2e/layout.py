@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The window's layout from tests/data/layout.txt (which the C++ tests read
-too, through tests/layout.h): NAME: (x, y, width, height), the size None
-where the control fits its text."""
+"""The window's layout from tests/data/layout.txt, its one reader (the
+build writes what it reads out for the C++ tests, the Windows tests ask it
+from the shell): NAME: (x, y, width, height), the size None where the
+control fits its text."""
 import os
 
 TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "layout.txt")
@@ -25,3 +26,13 @@ def places(table=TABLE):
 def centre(name):
     x, y, w, h = places()[name]
     return x + w // 2, y + h // 2
+
+
+if __name__ == "__main__":
+    # layout.py NAME: "x y width height" for the shell tests ("-" for a size
+    # that fits the text); fails for a control the table does not name.
+    import sys
+    found = places().get(sys.argv[1])
+    if found is None:
+        sys.exit(f"layout.txt names no {sys.argv[1]}")
+    print(" ".join("-" if v is None else str(v) for v in found))

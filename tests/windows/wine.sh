@@ -66,8 +66,7 @@ client_size() {
 # layout_of NAME: the control's place in the client area, "x y width height"
 # ("-" for a size that fits the text), from the layout the tests share.
 layout_of() {
-  awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }' \
-    "$(dirname "${BASH_SOURCE[0]}")/../data/layout.txt"
+  python3 "$(dirname "${BASH_SOURCE[0]}")/../e2e/layout.py" "$1"
 }
 
 # layout_centre NAME: the middle of a control of fixed size, "x y".
