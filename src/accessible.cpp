@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessible.h"
 
+#include "accessible_box.h"
 #include "accessible_parts.h"
 #include "accessible_ways.h"
 #include "accessible_window.h"
@@ -8,6 +9,7 @@
 #include "unit1.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 
 namespace accessible {
 
@@ -67,11 +69,28 @@ void shownAnew(QWidget *widget)
     QAccessible::updateAccessibility(&created);
 }
 
+// By class name, as Qt's own factory goes; anything else is Qt's.
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("TForm1"))
+        return new WindowInterface(static_cast<TForm1 *>(object));
+    if (className == QLatin1String("QLineEdit"))
+        return new BoxInterface(static_cast<QLineEdit *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 void installFactory()
 {
     QAccessible::installFactory(factory);
+}
+
+void uninstallFactory()
+{
+    QAccessible::removeFactory(factory);
 }
 
 void install(TForm1 *form)

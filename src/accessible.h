@@ -13,6 +13,8 @@ namespace accessible {
 // Puts the window's interface before Qt's own; once, at start-up, before
 // any window is made.
 void installFactory();
+// Qt's own interfaces again, for objects first asked for from now on.
+void uninstallFactory();
 
 // Tells a screen reader what the form tells of itself from now on: the
 // lesson with its controls, the score, the result, a face shown.

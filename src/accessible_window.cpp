@@ -5,6 +5,9 @@
 #include "accessible_ways.h"
 #include "unit1.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 namespace accessible {
 
 WindowInterface::WindowInterface(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window)
@@ -48,6 +51,19 @@ QAccessibleInterface *WindowInterface::childAt(int x, int y) const
     return hit && !hit->object() ? nullptr : hit;
 }
 
+// Where Qt draws the window's frame itself (on Wayland), the window is its
+// frame: a desktop's magnifier counts each control's place within the
+// window from the frame's corner, and the bridge counts it from here.
+// Without it every control would be aimed a title bar too high.
+QRect WindowInterface::rect() const
+{
+    const QRect client = QAccessibleWidget::rect();
+    const QWindow *window = widget()->windowHandle();
+    if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return client;
+    return client.marginsAdded(window->frameMargins());
+}
+
 QAccessibleInterface *WindowInterface::scorePart() const
 {
     return QAccessible::accessibleInterface(parts_.last());
@@ -58,13 +74,6 @@ ResultPart *WindowInterface::resultPart() const
     if (parts_.size() < 2)
         return nullptr;
     return static_cast<ResultPart *>(QAccessible::accessibleInterface(parts_.first()));
-}
-
-QAccessibleInterface *factory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
-        return new WindowInterface(static_cast<TForm1 *>(object));
-    return nullptr;
 }
 
 } // namespace accessible

@@ -4,11 +4,13 @@
 // values, the score as a status bar, and the lesson told through the
 // description and, for a braille display, the name of whatever takes the
 // focus. (What Orca makes of it is heard and read end to end.)
+#include "accessible.h"
 #include "accessible_ways.h"
 #include "spoken.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -114,6 +116,12 @@ private slots:
     void toldBeforeTheFocusMoves();
     void waysOfEachPlatform_data();
     void waysOfEachPlatform();
+    void boxTellsAsQtDoes_data();
+    void boxTellsAsQtDoes();
+    void boxAtTheEnd_data();
+    void boxAtTheEnd();
+    void boxCharactersWhereDrawn_data();
+    void boxCharactersWhereDrawn();
     void cleanup();
 
 private:
@@ -509,6 +517,211 @@ void TestAccessibility::waysOfEachPlatform()
     w.startExercise({81, 9});
     QVERIFY(descriptionOf(&f).isEmpty());
     QVERIFY(helpOf(&f).isEmpty());
+}
+
+void TestAccessibility::boxTellsAsQtDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("selectionStart");
+    QTest::addColumn<int>("selectionLength");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("placeholder");
+
+    QTest::newRow("empty") << "" << 0 << -1 << 0 << false << "";
+    QTest::newRow("one digit") << "7" << 1 << -1 << 0 << false << "";
+    QTest::newRow("two digits, caret between") << "56" << 1 << -1 << 0 << false << "";
+    QTest::newRow("words and a selection") << "1 0, 7. x" << 3 << 2 << 4 << false << "";
+    QTest::newRow("read-only") << "49" << 0 << -1 << 0 << true << "";
+    QTest::newRow("placeholder") << "" << 0 << -1 << 0 << false << "ide";
+}
+
+// The box's interface tells what Qt's own tells of the same line edit, the
+// text and the caret as a screen reader reads them; only where each
+// character stands differs (boxCharactersWhereDrawn).
+void TestAccessibility::boxTellsAsQtDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(int, selectionStart);
+    QFETCH(int, selectionLength);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, placeholder);
+
+    const auto made = [&] {
+        auto *box = new QLineEdit(w.form.get());
+        box->setAccessibleName(u"Válasz"_s);
+        box->setText(text);
+        box->setReadOnly(readOnly);
+        box->setPlaceholderText(placeholder);
+        box->setCursorPosition(cursor);
+        if (selectionStart >= 0)
+            box->setSelection(selectionStart, selectionLength);
+        box->show();
+        return box;
+    };
+    accessible::uninstallFactory();
+    QLineEdit *qtsBox = made();
+    QAccessibleInterface *qts = QAccessible::queryAccessibleInterface(qtsBox);
+    accessible::installFactory();
+    QLineEdit *ownBox = made();
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(ownBox);
+    if (!qts || !own || qts == own || !own->textInterface() || !own->editableTextInterface())
+        QFAIL("the box has no interface of its own with text to edit");
+
+    QCOMPARE(own->role(), qts->role());
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Value, QAccessible::Description, QAccessible::Help})
+        QCOMPARE(own->text(t), qts->text(t));
+    const QAccessible::State ownState = own->state();
+    const QAccessible::State qtsState = qts->state();
+    QCOMPARE(ownState.editable, qtsState.editable);
+    QCOMPARE(ownState.readOnly, qtsState.readOnly);
+    QCOMPARE(ownState.selectableText, qtsState.selectableText);
+    QCOMPARE(ownState.focusable, qtsState.focusable);
+    QCOMPARE(ownState.passwordEdit, qtsState.passwordEdit);
+    QCOMPARE(ownState.multiLine, qtsState.multiLine);
+
+    QAccessibleTextInterface *ownText = own->textInterface();
+    QAccessibleTextInterface *qtsText = qts->textInterface();
+    QCOMPARE(ownText->characterCount(), qtsText->characterCount());
+    QCOMPARE(ownText->cursorPosition(), qtsText->cursorPosition());
+    QCOMPARE(ownText->selectionCount(), qtsText->selectionCount());
+    int ownStart = -9, ownEnd = -9, qtsStart = -9, qtsEnd = -9;
+    ownText->selection(0, &ownStart, &ownEnd);
+    qtsText->selection(0, &qtsStart, &qtsEnd);
+    QCOMPARE(std::pair(ownStart, ownEnd), std::pair(qtsStart, qtsEnd));
+    QCOMPARE(ownText->text(0, int(text.size())), qtsText->text(0, int(text.size())));
+    // Every offset, and -2 for the caret as the bridges ask.
+    QList<int> offsets{-2};
+    for (int offset = 0; offset <= int(text.size()); ++offset)
+        offsets.append(offset);
+    for (const int offset : std::as_const(offsets)) {
+        for (const auto boundary :
+             {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+              QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            const auto same = [&](auto read) {
+                int os = -9, oe = -9, qs = -9, qe = -9;
+                const QString q = (qtsText->*read)(offset, boundary, &qs, &qe);
+                const QString o = (ownText->*read)(offset, boundary, &os, &oe);
+                return o == q && os == qs && oe == qe;
+            };
+            // Qt 6.4's own never returns from a word or sentence at the
+            // end (boxAtTheEnd).
+            const bool atEnd = offset == text.size() || (offset == -2 && cursor == text.size());
+            if (!atEnd
+                || (boundary != QAccessible::WordBoundary
+                    && boundary != QAccessible::SentenceBoundary))
+                QVERIFY2(same(&QAccessibleTextInterface::textAtOffset),
+                         qPrintable(u"at %1, boundary %2"_s.arg(offset).arg(boundary)));
+            QVERIFY2(same(&QAccessibleTextInterface::textBeforeOffset),
+                     qPrintable(u"before %1, boundary %2"_s.arg(offset).arg(boundary)));
+            QVERIFY2(same(&QAccessibleTextInterface::textAfterOffset),
+                     qPrintable(u"after %1, boundary %2"_s.arg(offset).arg(boundary)));
+        }
+    }
+    delete qtsBox;
+    delete ownBox;
+}
+
+void TestAccessibility::boxAtTheEnd_data()
+{
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+
+    QTest::newRow("word, after the digits") << int(QAccessible::WordBoundary) << 2;
+    QTest::newRow("word, at the caret") << int(QAccessible::WordBoundary) << -2;
+    QTest::newRow("sentence, after the digits") << int(QAccessible::SentenceBoundary) << 2;
+    QTest::newRow("sentence, at the caret") << int(QAccessible::SentenceBoundary) << -2;
+}
+
+// Where the caret stands once the child has typed, a screen reader asking
+// for the word or sentence there gets an empty one at once (Qt 6.4's own
+// interface never answers).
+void TestAccessibility::boxAtTheEnd()
+{
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+
+    QLineEdit *box = w.form->answerBox();
+    box->setText(u"56"_s);
+    box->setCursorPosition(2);
+    int start = -9, end = -9;
+    const QString got = QAccessible::queryAccessibleInterface(box)->textInterface()->textAtOffset(
+        offset, QAccessible::TextBoundaryType(boundary), &start, &end);
+    QCOMPARE(got, QString());
+    QCOMPARE(std::pair(start, end), std::pair(2, 2));
+}
+
+void TestAccessibility::boxCharactersWhereDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+
+    QTest::newRow("one digit, typed") << "7" << 1;
+    QTest::newRow("two digits, typed") << "56" << 2;
+    QTest::newRow("two digits, caret at the start") << "10" << 0;
+    QTest::newRow("three digits, caret between") << "123" << 1;
+}
+
+// Each character's rectangle holds the ink the box draws for it, and the
+// caret has a place after the last, of the line's height: what GNOME's
+// magnifier needs to follow the child's typing.
+void TestAccessibility::boxCharactersWhereDrawn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+
+    QLineEdit *box = w.form->answerBox();
+    box->setText(text);
+    box->setCursorPosition(cursor);
+    QAccessibleTextInterface *reader = QAccessible::queryAccessibleInterface(box)->textInterface();
+    QVERIFY(reader);
+    // The box as drawn without its caret: the window's focus elsewhere.
+    w.form->startButton()->setFocus();
+    const QImage drawn = box->grab().toImage();
+    const QRect inside = box->rect().adjusted(3, 3, -3, -3);
+    // The columns and rows with ink, inside the frame.
+    QList<int> inked;
+    int top = drawn.height(), bottom = -1;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(drawn.pixel(x, y)) < 128) {
+                if (inked.isEmpty() || inked.last() != x)
+                    inked.append(x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    QVERIFY(!inked.isEmpty());
+
+    const auto local = [box](const QRect &global) {
+        return QRect(box->mapFromGlobal(global.topLeft()), global.size());
+    };
+    for (int offset = 0; offset <= int(text.size()); ++offset) {
+        const QRect at = local(reader->characterRect(offset));
+        QVERIFY2(at.width() > 0 && at.height() > 0, qPrintable(u"offset %1"_s.arg(offset)));
+        QVERIFY2(
+            at.top() <= top && bottom <= at.bottom(),
+            qPrintable(
+                u"rows %1..%2 of ink, rectangle %3..%4"_s.arg(top).arg(bottom).arg(at.top()).arg(
+                    at.bottom())));
+        // No ink between the rectangles: every inked column is in the one of
+        // its character, which ends where the next begins.
+        if (offset < text.size()) {
+            const QRect next = local(reader->characterRect(offset + 1));
+            QCOMPARE(next.left(), at.left() + at.width());
+        }
+    }
+    const int first = local(reader->characterRect(0)).left();
+    const int end = local(reader->characterRect(int(text.size()))).left();
+    QVERIFY2(first <= inked.first() && inked.last() < end + 1,
+             qPrintable(u"ink in columns %1..%2, characters from %3 to the caret at %4"_s
+                            .arg(inked.first())
+                            .arg(inked.last())
+                            .arg(first)
+                            .arg(end)));
+    // Tight: the ink starts within a digit's bearing of the first rectangle.
+    QVERIFY(inked.first() - first < box->fontMetrics().horizontalAdvance(u'0') / 3);
 }
 
 void TestAccessibility::cleanup()
