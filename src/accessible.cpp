@@ -96,7 +96,8 @@ void uninstallFactory()
 void install(TForm1 *form)
 {
     const Ways chosen = ways();
-    for (QWidget *control : form->lessonControls()) {
+    const QList<QWidget *> controls = form->lessonControls();
+    for (QWidget *control : controls) {
         const QString ownName = control->accessibleName();
         tellLesson(control, ownName, chosen);
         QObject::connect(form, &TForm1::lessonChanged, control, [=](QWidget *changed) {

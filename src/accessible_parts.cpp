@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessible_parts.h"
 
+#include "accessible_frame.h"
 #include "spoken.h"
 #include "unit1.h"
 
@@ -113,11 +114,13 @@ QAccessible::State ResultPart::state() const
 QRect ResultPart::rect() const
 {
     QRect shown;
-    if (state().focused)
-        for (const QWidget *widget : form()->resultShownIn())
-            if (widget->isVisible())
-                shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    return shown.isEmpty() ? OffScreenPart::rect() : shown;
+    const QList<QWidget *> showing = state().focused ? form()->resultShownIn() : QList<QWidget *>();
+    for (const QWidget *widget : showing)
+        if (widget->isVisible())
+            shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (shown.isEmpty())
+        return OffScreenPart::rect();
+    return fromFrameCorner(form(), shown);
 }
 
 QString ResultPart::text(QAccessible::Text t) const

@@ -5,9 +5,6 @@
 #include "accessible_ways.h"
 #include "unit1.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-
 namespace accessible {
 
 WindowInterface::WindowInterface(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window)
@@ -49,19 +46,6 @@ QAccessibleInterface *WindowInterface::childAt(int x, int y) const
 {
     QAccessibleInterface *hit = QAccessibleWidget::childAt(x, y);
     return hit && !hit->object() ? nullptr : hit;
-}
-
-// Where Qt draws the window's frame itself (on Wayland), the window is its
-// frame: a desktop's magnifier counts each control's place within the
-// window from the frame's corner, and the bridge counts it from here.
-// Without it every control would be aimed a title bar too high.
-QRect WindowInterface::rect() const
-{
-    const QRect client = QAccessibleWidget::rect();
-    const QWindow *window = widget()->windowHandle();
-    if (!window || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return client;
-    return client.marginsAdded(window->frameMargins());
 }
 
 QAccessibleInterface *WindowInterface::scorePart() const

@@ -20,7 +20,8 @@ Centring::Centring(QWidget *window) : QObject(window), window_(window)
 void Centring::centre()
 {
     QList<QRect> monitors;
-    for (const QScreen *screen : QGuiApplication::screens())
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
         monitors.append(screen->geometry());
     const QWindow *handle = window_->windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();

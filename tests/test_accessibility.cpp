@@ -81,7 +81,7 @@ struct EventLog {
     {
         for (std::size_t i = 0; i < entries().size(); ++i)
             if (entries()[i].iface == iface
-                && std::find(types.begin(), types.end(), entries()[i].type) != types.end())
+                && std::ranges::find(types, entries()[i].type) != types.end())
                 return qsizetype(i);
         return -1;
     }
@@ -89,7 +89,7 @@ struct EventLog {
     {
         for (std::size_t i = 0; i < entries().size(); ++i)
             if (entries()[i].object == object
-                && std::find(types.begin(), types.end(), entries()[i].type) != types.end())
+                && std::ranges::find(types, entries()[i].type) != types.end())
                 return qsizetype(i);
         return -1;
     }
@@ -156,7 +156,8 @@ void TestAccessibility::tree()
     for (QAccessibleInterface *part : {statusBarOf(&f), resultOf(&f)}) {
         // They draw nothing and are nowhere near a screen: pointer and
         // screen review pass them by.
-        for (const QScreen *screen : QGuiApplication::screens())
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (const QScreen *screen : screens)
             QVERIFY(!screen->virtualGeometry()
                          .adjusted(-10000, -10000, 10000, 10000)
                          .intersects(part->rect()));

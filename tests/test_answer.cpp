@@ -69,10 +69,12 @@ void TestAnswer::verdict_data()
 
     // Every way of typing in the shared table, for a one-digit quotient, the
     // two-digit one and the 1 of 49 : 49.
-    for (const int quotient : {7, 10, 1})
-        for (const AnswerForm &form : answerforms::forQuotient(quotient))
+    for (const int quotient : {7, 10, 1}) {
+        const QList<AnswerForm> forms = answerforms::forQuotient(quotient);
+        for (const AnswerForm &form : forms)
             QTest::addRow("%d, %s", quotient, qPrintable(form.name))
                 << form.typed << QString::number(quotient) << form.good;
+    }
     QTest::newRow("digit of 10 only") << "1"
                                       << "10" << false;
     QTest::newRow("very long") << QString(1000000, QChar('7')) << "7" << false;

@@ -47,7 +47,8 @@ void TestCheck::verdict_data()
     QTest::addColumn<bool>("good");
 
     // Every way of typing in the shared table, through the window.
-    for (const AnswerForm &form : answerforms::forQuotient(7))
+    const QList<AnswerForm> forms = answerforms::forQuotient(7);
+    for (const AnswerForm &form : forms)
         QTest::addRow("56 : 8, %s", qPrintable(form.name)) << 56 << 8 << form.typed << form.good;
     QTest::newRow("49 : 49, 1") << 49 << 49 << "1" << true;
     QTest::newRow("20 : 2, 10") << 20 << 2 << "10" << true;

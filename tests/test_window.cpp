@@ -37,7 +37,8 @@ Snapshot snapshot(const WindowFixture &w)
 {
     Snapshot s;
     TForm1 &f = *w.form;
-    for (QLabel *label : w.textLabels()) {
+    const QList<QLabel *> labels = w.textLabels();
+    for (QLabel *label : labels) {
         s.texts << label->text();
         s.geometries << label->geometry();
     }
@@ -476,10 +477,11 @@ void TestWindow::clicksOnLabelsAndPicturesDoNothing()
     TForm1 &f = *w.form;
     auto clickEverything = [&] {
         QList<QWidget *> targets;
-        for (QLabel *label : w.textLabels())
+        const QList<QLabel *> labels = w.textLabels();
+        for (QLabel *label : labels)
             targets << label;
         targets << f.goodFace() << f.wrongFace();
-        for (QWidget *target : targets) {
+        for (QWidget *target : std::as_const(targets)) {
             if (!target->isVisible() || target->width() == 0)
                 continue;
             const Snapshot before = snapshot(w);

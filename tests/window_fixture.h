@@ -106,7 +106,10 @@ public:
 class ScriptedRounds
 {
 public:
-    enum Input { RealClicks, DirectCalls }; // events as from a mouse, or calls (faster)
+    enum Input : std::uint8_t {
+        RealClicks,
+        DirectCalls
+    }; // events as from a mouse, or calls (faster)
 
     ScriptedRounds(WindowFixture &w, std::uint32_t scriptNumber, unsigned wrongOneIn)
         : w_(w), script_(scriptNumber), wrongOneIn_(wrongOneIn)

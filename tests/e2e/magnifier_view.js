@@ -19,12 +19,14 @@ const INTERFACE = `<node>
 </node>`;
 
 const VIEW = {
-    // focusTracking as GNOME numbers it: 1 centred, 2 proportional. The
-    // pointer does not move the view: the tests follow the keyboard.
+    // focusTracking as GNOME numbers it: 1 centred, 2 proportional; the
+    // caret is followed the same way. The pointer does not move the view:
+    // the tests follow the keyboard.
     Zoom(factor, focusTracking) {
         const region = Main.magnifier.getZoomRegions()[0];
         region.setMouseTrackingMode(0);
         region.setFocusTrackingMode(focusTracking);
+        region.setCaretTrackingMode(focusTracking);
         region.setMagFactor(factor, factor);
         Main.magnifier.setActive(true);
     },

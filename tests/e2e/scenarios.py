@@ -687,6 +687,66 @@ def magnifier_on_result(s):
         wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
 
 
+def magnifier_while_answering(s):
+    """GNOME Shell's magnifier at 3 times, following the focus and the caret,
+    centred and in proportion: while the child types, the view follows the
+    caret in the answer box. Prints which parts of the exercise the view
+    shows while the child answers, and where the centred view aims once Tab
+    reaches the start button."""
+    left, top = s.client_origin()
+    score = Score()
+
+    def on_desktop(name):
+        x, y, w, h = s.rect(name)
+        return x + left, y + top, w, h
+
+    def centre():
+        vx, vy, vw, vh = s.view()
+        return vx + vw / 2, vy + vh / 2
+
+    def seen():
+        vx, vy, vw, vh = s.view()
+        return [name for name, (x, y, w, h) in ((n, on_desktop(n)) for n in
+                                                ("Label1", "Label2", "Label3", "Label4", "Edit1"))
+                if vx <= x and x + w <= vx + vw and vy <= y and y + h <= vy + vh]
+
+    for tracking in ("centred", "proportional"):
+        s.zoom(3, tracking)
+        s.key("Escape")  # the first key after the magnifier comes on has been seen lost
+        s.settle()
+        exercise = new_exercise(s, score, "keyboard")
+        bx, by, bw, bh = on_desktop("Edit1")
+        inside_box = lambda: bx <= centre()[0] <= bx + bw and by <= centre()[1] <= by + bh  # noqa: E731
+        wait_for(inside_box, f"x3 {tracking}: the view to aim into the answer box", 5)
+        before, answering = centre(), seen()
+
+        # Across, within the box; up and down, the caret's place is told from
+        # the client area, as every control's (a title bar high on Wayland).
+        def followed():
+            return abs(centre()[0] - before[0]) >= 3 and bx <= centre()[0] <= bx + bw
+
+        def typed_in():
+            try:
+                wait_for(followed, "the view to follow the caret", 5)
+            except Failure:
+                raise Failure(f"x3 {tracking}: typing left the view at {s.view()}, its centre at "
+                              f"{centre()}; before typing {before}; the box at {(bx, by, bw, bh)}") from None
+        quotient = exercise[0] // exercise[1]
+        answer_and_check(s, score, exercise, str(quotient), "keyboard", typed_in=typed_in)
+        print(f"x3 {tracking}: answering, the view {s.view()} shows {answering}; after typing "
+              f"its centre moved from {before} with the caret")
+        s.key("Tab")
+        wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
+        if tracking == "centred":
+            # Measured, not held: an ordinary control's place is told from
+            # the client area, and GNOME counts it from the frame's corner.
+            x, y, w, h = on_desktop("Button1")
+            s.settle()
+            cx, cy = centre()
+            print(f"x3 centred: the view aims at {(cx, cy)}, the start button's centre is at "
+                  f"{(x + w / 2, y + h / 2)}")
+
+
 def wayland_broken_x(s):
     """DISPLAY names an X server that is not there: the window shows on Wayland."""
     check(s.text("Button1").startswith("Kezdés!"), "the window is not the lesson's")
