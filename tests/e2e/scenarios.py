@@ -688,8 +688,8 @@ def magnifier_on_result(s):
 
 
 def magnifier_while_answering(s):
-    """GNOME Shell's magnifier at 3 times, following the focus and the caret,
-    centred and in proportion: while the child types, the view follows the
+    """GNOME Shell's magnifier at 2 and 3 times, following the focus and the
+    caret, centred and in proportion: while the child types, the view follows the
     caret in the answer box. Prints which parts of the exercise the view
     shows while the child answers, and where the centred view aims once Tab
     reaches the start button."""
@@ -710,31 +710,39 @@ def magnifier_while_answering(s):
                                                 ("Label1", "Label2", "Label3", "Label4", "Edit1"))
                 if vx <= x and x + w <= vx + vw and vy <= y and y + h <= vy + vh]
 
-    for tracking in ("centred", "proportional"):
-        s.zoom(3, tracking)
+    for factor, tracking in ((2, "centred"), (3, "centred"), (2, "proportional"), (3, "proportional")):
+        s.zoom(factor, tracking)
         s.key("Escape")  # the first key after the magnifier comes on has been seen lost
         s.settle()
         exercise = new_exercise(s, score, "keyboard")
         bx, by, bw, bh = on_desktop("Edit1")
-        inside_box = lambda: bx <= centre()[0] <= bx + bw and by <= centre()[1] <= by + bh  # noqa: E731
-        wait_for(inside_box, f"x3 {tracking}: the view to aim into the answer box", 5)
-        before, answering = centre(), seen()
-
         # Across, within the box; up and down, the caret's place is told from
-        # the client area, as every control's (a title bar high on Wayland).
+        # the client area, as every control's (a title bar high on Wayland),
+        # and a box emptied for the new exercise moves its caret.
+        def across_box():
+            # Centred, the view's middle is in the box; in proportion, the box
+            # is in the view.
+            if tracking == "centred":
+                return bx <= centre()[0] <= bx + bw
+            vx, _, vw, _ = s.view()
+            return vx <= bx and bx + bw <= vx + vw
+        wait_for(across_box, f"x{factor} {tracking}: the view to aim at the answer box", 5)
+        s.settle()
+        before, answering, view = centre(), seen(), s.view()
+
         def followed():
-            return abs(centre()[0] - before[0]) >= 3 and bx <= centre()[0] <= bx + bw
+            return abs(centre()[0] - before[0]) >= 3 and across_box()
 
         def typed_in():
             try:
                 wait_for(followed, "the view to follow the caret", 5)
             except Failure:
-                raise Failure(f"x3 {tracking}: typing left the view at {s.view()}, its centre at "
+                raise Failure(f"x{factor} {tracking}: typing left the view at {s.view()}, its centre at "
                               f"{centre()}; before typing {before}; the box at {(bx, by, bw, bh)}") from None
         quotient = exercise[0] // exercise[1]
         answer_and_check(s, score, exercise, str(quotient), "keyboard", typed_in=typed_in)
-        print(f"x3 {tracking}: answering, the view {s.view()} shows {answering}; after typing "
-              f"its centre moved from {before} with the caret")
+        print(f"x{factor} {tracking}: answering, the view {view} shows {answering}; typing moved its "
+              f"centre from {before} with the caret")
         s.key("Tab")
         wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
         if tracking == "centred":
@@ -743,7 +751,7 @@ def magnifier_while_answering(s):
             x, y, w, h = on_desktop("Button1")
             s.settle()
             cx, cy = centre()
-            print(f"x3 centred: the view aims at {(cx, cy)}, the start button's centre is at "
+            print(f"x{factor} centred: the view aims at {(cx, cy)}, the start button's centre is at "
                   f"{(x + w / 2, y + h / 2)}")
 
 
