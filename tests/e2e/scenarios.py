@@ -163,6 +163,8 @@ def play(s, how):
     seventy clicks more are seventy chances of a step lost)."""
     score = Score()
     clicks = how == "mouse" and not isinstance(s, wayland.WaylandSession)
+    if how == "mouse" and isinstance(s, wayland.WaylandSession):
+        s.pointer_clicks_land()
     if how == "keyboard":
         typed_before_start(s)
     elif clicks:

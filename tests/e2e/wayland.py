@@ -504,6 +504,23 @@ class WaylandSession(Session):
             self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyPointerButton",
                        GLib.Variant("(ib)", (0x110, pressed)))  # BTN_LEFT
 
+    def pointer_clicks_land(self):
+        """Skips the scenario where the shell drops the test's pointer
+        buttons: a click on the answer box must give it the keyboard focus,
+        as any focusable control takes it on a click. Seen with GNOME Shell
+        and mutter 48.7 in most sessions: the pointer moves onto the
+        control, but neither it nor the shell's own top bar takes a click,
+        while keys and touch arrive."""
+        if self.compositor != "gnome" or self.focused() == "Edit1":
+            return
+        self.click("Edit1")
+        try:
+            wait_for(lambda: self.focused() == "Edit1", "a click to focus the answer box", 5)
+        except Failure:
+            said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout.strip()
+            raise Skip(f"{said}: a click through the remote desktop on the answer box did not focus it; "
+                       "the shell takes no pointer buttons in this session") from None
+
     def tap(self, name):
         """A tap with a finger in the middle of a control."""
         x, y, w, h = self.rect(name)
