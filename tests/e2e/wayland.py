@@ -507,10 +507,11 @@ class WaylandSession(Session):
     def pointer_clicks_land(self):
         """Skips the scenario where the shell drops the test's pointer
         buttons: a click on the answer box must give it the keyboard focus,
-        as any focusable control takes it on a click. Seen with GNOME Shell
-        and mutter 48.7 in most sessions: the pointer moves onto the
-        control, but neither it nor the shell's own top bar takes a click,
-        while keys and touch arrive."""
+        as any focusable control takes it on a press. Seen with GNOME Shell
+        and mutter 48.7: the pointer moves onto the control, but neither it
+        nor the shell's own top bar takes a click, while keys and touch
+        arrive. A session whose first press arrives may still lose a later
+        click (seen in the Orca walk's mouse rounds), and fails then."""
         if self.compositor != "gnome" or self.focused() == "Edit1":
             return
         self.click("Edit1")
