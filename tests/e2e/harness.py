@@ -132,11 +132,23 @@ class Session:
             from screenreader import ScreenReader
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
-        self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        said = open(os.path.join(self.work, "kelmaro.log"), "w")
+        self._spawn([self.kelmaro], env=self.env, stdout=said, stderr=subprocess.STDOUT)
+        said.close()
         # A start takes a fraction of a second when idle; 60 s lets a machine
         # busy with everything else still count as working.
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
-        self.wid = wait_for(self._find_x_window, "the Kelmaro X window", timeout=60)[0]
+        try:
+            self.wid = wait_for(self._find_x_window, "the Kelmaro X window", timeout=60)[0]
+        except Failure:
+            # Seen once in a while in a fresh Debian 13 root: what the
+            # program said, and which windows the X server holds.
+            with open(os.path.join(self.work, "kelmaro.log")) as log:
+                print("kelmaro said:", log.read()[-2000:] or "nothing")
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
+                                  text=True).stdout
+            print("named X windows:", [line.strip() for line in tree.splitlines() if '"' in line][:20])
+            raise
         if not self.wm:
             # Nothing activates a new window without a window manager: give it
             # the keyboard as one would.
