@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessible_parts.h"
 
-#include "accessible_frame.h"
 #include "spoken.h"
 #include "unit1.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QWindow>
 
 namespace accessible {
 
@@ -120,7 +121,14 @@ QRect ResultPart::rect() const
             shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
     if (shown.isEmpty())
         return OffScreenPart::rect();
-    return fromFrameCorner(form(), shown);
+    // Where Qt draws the window's frame itself (on Wayland), the desktop's
+    // magnifier counts the place within the window from the frame's corner,
+    // not the client area's as Qt tells it: it would aim a title bar too
+    // high. Nothing else reads this place.
+    const QWindow *window = form()->windowHandle();
+    if (window && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        shown.translate(window->frameMargins().left(), window->frameMargins().top());
+    return shown;
 }
 
 QString ResultPart::text(QAccessible::Text t) const
