@@ -5,7 +5,6 @@
 #include "unit1.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QWindow>
 
@@ -119,16 +118,7 @@ QRect ResultPart::rect() const
     for (const QWidget *widget : showing)
         if (widget->isVisible())
             shown |= QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    if (shown.isEmpty())
-        return OffScreenPart::rect();
-    // Where Qt draws the window's frame itself (on Wayland), the desktop's
-    // magnifier counts the place within the window from the frame's corner,
-    // not the client area's as Qt tells it: it would aim a title bar too
-    // high. Nothing else reads this place.
-    const QWindow *window = form()->windowHandle();
-    if (window && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        shown.translate(window->frameMargins().left(), window->frameMargins().top());
-    return shown;
+    return shown.isEmpty() ? OffScreenPart::rect() : shown;
 }
 
 QString ResultPart::text(QAccessible::Text t) const

@@ -5,6 +5,9 @@
 #include "accessible_ways.h"
 #include "unit1.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 namespace accessible {
 
 WindowInterface::WindowInterface(TForm1 *form) : QAccessibleWidget(form, QAccessible::Window)
@@ -46,6 +49,17 @@ QAccessibleInterface *WindowInterface::childAt(int x, int y) const
 {
     QAccessibleInterface *hit = QAccessibleWidget::childAt(x, y);
     return hit && !hit->object() ? nullptr : hit;
+}
+
+// On Wayland the window is its surface, the frame Qt draws there included:
+// the desktop counts places from that corner, and Qt's bridge counts each
+// control's place within the window from the window's.
+QRect WindowInterface::rect() const
+{
+    const QWindow *window = widget()->windowHandle();
+    if (window && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return window->frameGeometry();
+    return QAccessibleWidget::rect();
 }
 
 QAccessibleInterface *WindowInterface::scorePart() const

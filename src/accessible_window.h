@@ -23,6 +23,7 @@ public:
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
+    QRect rect() const override;
 
     QAccessibleInterface *scorePart() const;
     // Null where the result is the window's description (accessible_ways.h).

@@ -4,11 +4,13 @@
 // screen, and again each time the frame differs from the one it was last
 // centred with. A window manager tells the frame only once it has framed
 // the window, perhaps in steps, and perhaps without moving it. On Wayland,
-// where no program places its own window, it does nothing.
+// where no program places its own window, it keeps the client area where
+// it is within the frame, as the desktop counts places.
 #pragma once
 
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 
 class QWidget;
 
@@ -25,8 +27,11 @@ protected:
 
 private:
     void centre();
+    QPoint screenCorner() const;
 
     QWidget *window_;
+    const bool wayland_;
     bool placed_ = false;
     QMargins placedWithFrame_;
+    QPoint placedOnScreen_;
 };

@@ -55,6 +55,10 @@ void prepareEnvironment()
     // settings portal lists them, and none where that portal is missing.
     if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
         qputenv("QT_WAYLAND_DECORATION", "bradient");
+    // Qt would keep the window's client area at its screen's corner, where
+    // the frame it draws begins: the window says where inside the frame its
+    // client area is (see Centring).
+    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
 #endif
 }
 

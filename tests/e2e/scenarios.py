@@ -692,9 +692,9 @@ def magnifier_on_result(s):
 def magnifier_while_answering(s):
     """GNOME Shell's magnifier at 2 and 3 times, following the focus and the
     caret, centred and in proportion: while the child types, the view follows the
-    caret in the answer box. Prints which parts of the exercise the view
-    shows while the child answers, and where the centred view aims once Tab
-    reaches the start button."""
+    caret in the answer box, and the centred view aims at the start button
+    once Tab reaches it. Prints which parts of the exercise the view shows
+    while the child answers."""
     left, top = s.client_origin()
     score = Score()
 
@@ -718,14 +718,13 @@ def magnifier_while_answering(s):
         s.settle()
         exercise = new_exercise(s, score, "keyboard")
         bx, by, bw, bh = on_desktop("Edit1")
-        # Across, within the box; up and down, the caret's place is told from
-        # the client area, as every control's (a title bar high on Wayland),
-        # and a box emptied for the new exercise moves its caret.
+        # Within the box: a box emptied for the new exercise moves its caret.
         def across_box():
             # Centred, the view's middle is in the box; in proportion, the box
             # is in the view.
             if tracking == "centred":
-                return bx <= centre()[0] <= bx + bw
+                cx, cy = centre()
+                return bx <= cx <= bx + bw and by <= cy <= by + bh
             vx, _, vw, _ = s.view()
             return vx <= bx and bx + bw <= vx + vw
         wait_for(across_box, f"x{factor} {tracking}: the view to aim at the answer box", 5)
@@ -748,13 +747,14 @@ def magnifier_while_answering(s):
         s.key("Tab")
         wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
         if tracking == "centred":
-            # Measured, not held: an ordinary control's place is told from
-            # the client area, and GNOME counts it from the frame's corner.
             x, y, w, h = on_desktop("Button1")
-            s.settle()
-            cx, cy = centre()
-            print(f"x{factor} centred: the view aims at {(cx, cy)}, the start button's centre is at "
-                  f"{(x + w / 2, y + h / 2)}")
+            button = (x + w / 2, y + h / 2)
+            try:
+                wait_for(lambda: max(abs(a - b) for a, b in zip(centre(), button)) <= 1,
+                         "the view to aim at the start button", 5)
+            except Failure:
+                raise Failure(f"x{factor} centred: the view aims at {centre()}, the start button's centre is at "
+                              f"{button}") from None
 
 
 def wayland_broken_x(s):

@@ -479,7 +479,7 @@ class WaylandSession(Session):
         remote desktop moves it by steps (a move to a place needs a screen
         stream), from the bottom-right corner, where a large step stops it
         (the top-left one would open the overview)."""
-        x, y, w, h = self.rect(name)  # within the client area: Wayland tells no more
+        x, y, w, h = self.rect(name)
         self.click_at(x + (w // 2 if dx is None else dx), y + (h // 2 if dy is None else dy))
 
     def click_at(self, x, y):
@@ -521,6 +521,23 @@ class WaylandSession(Session):
             said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout.strip()
             raise Skip(f"{said}: a click through the remote desktop on the answer box did not focus it; "
                        "the shell takes no pointer buttons in this session") from None
+
+    def rect(self, name):
+        """A control's place within the client area. The program tells it
+        within the window, counted from the corner of the frame Qt draws (if
+        it draws one), as the desktop counts it."""
+        x, y, w, h = super().rect(name)
+        e = self.window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        left, top = self._client_inset((e.width, e.height))
+        return x - e.x - left, y - e.y - top, w, h
+
+    @staticmethod
+    def _client_inset(told_size):
+        """Where the client area begins within the window's told rectangle,
+        its frame as wide on the left as on the right and at the bottom."""
+        w, h = told_size
+        side = (w - 800) // 2
+        return side, h - 500 - side
 
     def tap(self, name):
         """A tap with a finger in the middle of a control."""
