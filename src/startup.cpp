@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include "accessible.h"
+#include "reader_keys.h"
 
 #include <QApplication>
 #include <QFont>
@@ -154,4 +155,13 @@ Application::Application(int &argc, char **argv) : QApplication(prepared(argc), 
     setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
     accessible::installFactory();
+    readerKeys_ = new ReaderKeys(this);
+    installEventFilter(readerKeys_);
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    if (readerKeys_)
+        readerKeys_->seen(event);
+    return QApplication::notify(receiver, event);
 }

@@ -6,17 +6,25 @@
 
 #include <QApplication>
 
+class ReaderKeys;
+
 // Qt's application object, made the program's way: first the environment
 // (coordinates and font sizes are pixels as laid out, whatever the screen's
 // density, so the program does no scaling of its own), then the
 // application, tied to the installed desktop entry and its icon, then the
 // embedded typefaces (Open Sans as the default; Caladea standing in for
-// the Cambria the credit line asks for, where the system has none).
+// the Cambria the credit line asks for, where the system has none). A
+// screen reader's commands press no button in any of its windows
+// (reader_keys.h).
 class Application : public QApplication
 {
 public:
     Application(int &argc, char **argv);
 
+    bool notify(QObject *receiver, QEvent *event) override;
+
 private:
     static int &prepared(int &argc);
+
+    ReaderKeys *readerKeys_ = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "centring.h"
 #include "exercises.h"
 #include "onscreen_keyboard.h"
-#include "reader_keys.h"
 #include "spoken.h"
 
 #include <QMouseEvent>
@@ -79,7 +78,6 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
     ui->Label2->installEventFilter(this);
     new Centring(this);
     new OnScreenKeyboard(ui->Edit1, ui->Button1);
-    new ReaderKeys({this, ui->Button1, ui->Button2, ui->Edit1});
 
     // Told with the start button, the first thing a screen reader meets.
     setLesson(ui->Button1, spoken::startHelp());

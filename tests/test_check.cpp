@@ -9,8 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class TestCheck : public QObject
 {
@@ -29,6 +35,8 @@ private slots:
     void readerCommandPressesNoButton_data();
     void readerCommandPressesNoButton();
     void readerKeyRepeatHoldsOn();
+    void commandHandedOnLatePressesNoButton_data();
+    void commandHandedOnLatePressesNoButton();
 
 private:
     WindowFixture w;
@@ -234,6 +242,114 @@ void TestCheck::readerKeyRepeatHoldsOn()
     w.key(Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(w.form->attempts()->text(), QStringLiteral("0"));
     QTest::keyRelease(w.window(), Qt::Key_Insert);
+}
+
+namespace {
+// As Qt's accessibility bridge does while a screen reader runs: each key
+// from the keyboard is held back until the reader has answered, and one it
+// does not take is handed on afterwards, as a copy.
+class HeldBackKeys : public QObject
+{
+public:
+    HeldBackKeys() { qApp->installEventFilter(this); }
+    ~HeldBackKeys() override { qApp->removeEventFilter(this); }
+    HeldBackKeys(const HeldBackKeys &) = delete;
+    HeldBackKeys &operator=(const HeldBackKeys &) = delete;
+
+    // The reader's answers, in the order the keys came.
+    void answer(const QList<bool> &taken)
+    {
+        QCOMPARE(qsizetype(held_.size()), taken.size());
+        for (size_t i = 0; i < held_.size(); ++i)
+            if (!taken.at(qsizetype(i)) && held_[i].first)
+                QApplication::sendEvent(held_[i].first, held_[i].second.get());
+        held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *target, QEvent *event) override
+    {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            || !event->spontaneous())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        held_.emplace_back(target,
+                           std::make_unique<QKeyEvent>(key->type(), key->key(), key->modifiers(),
+                                                       key->text(), key->isAutoRepeat()));
+        return true;
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QKeyEvent>>> held_;
+};
+} // namespace
+
+// The reader answers late, after the whole command has come: keys it took
+// never reach the program, the others are handed on. A key that presses a
+// button, pressed while the reader's key was held, presses none, even where
+// the reader took its key; the child's own keys, handed on as late, do.
+// SCRIPT: keys as they come, + pressed, - let go, * taken by the reader.
+void TestCheck::commandHandedOnLatePressesNoButton_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("onCheckButton");
+    QTest::addColumn<bool>("pressed");
+
+    QTest::newRow("Insert taken, KP_Enter handed on")
+        << "Insert+* Enter+ Enter- Insert-*" << false << false;
+    QTest::newRow("Caps Lock taken, KP_Enter handed on")
+        << "CapsLock+* Enter+ Enter- CapsLock-*" << false << false;
+    QTest::newRow("Insert and KP_Enter handed on")
+        << "Insert+ Enter+ Enter- Insert-" << false << false;
+    QTest::newRow("Insert taken, Space handed on, check button")
+        << "Insert+* Space+ Space- Insert-*" << true << false;
+    QTest::newRow("the child's KP_Enter handed on") << "Enter+ Enter-" << false << true;
+    QTest::newRow("the child's Return handed on, check button")
+        << "Return+ Return-" << true << true;
+    QTest::newRow("a command taken, then the child's KP_Enter handed on")
+        << "Insert+* Enter+* Enter-* Insert-* Enter+ Enter-" << false << true;
+}
+
+void TestCheck::commandHandedOnLatePressesNoButton()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, onCheckButton);
+    QFETCH(bool, pressed);
+
+    if (onCheckButton) {
+        w.startExercise({56, 8});
+        w.form->answerBox()->setText(QStringLiteral("7"));
+        w.form->checkButton()->setFocus();
+    }
+    const QString attempts = w.form->attempts()->text();
+    const QString verdict = w.form->verdict()->text();
+    const std::array<std::pair<QString, Qt::Key>, 5> keys{{{"Insert", Qt::Key_Insert},
+                                                           {"CapsLock", Qt::Key_CapsLock},
+                                                           {"Enter", Qt::Key_Enter},
+                                                           {"Return", Qt::Key_Return},
+                                                           {"Space", Qt::Key_Space}}};
+    HeldBackKeys bridge;
+    QList<bool> taken;
+    const QStringList steps = script.split(QLatin1Char(' '));
+    for (const QString &step : steps) {
+        const QString name = step.left(step.indexOf(QRegularExpression(QStringLiteral("[+-]"))));
+        const auto *found = std::find_if(keys.begin(), keys.end(),
+                                         [&](const auto &k) { return k.first == name; });
+        QVERIFY2(found != keys.end(), qPrintable(step));
+        const Qt::KeyboardModifiers modifiers
+            = found->second == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        if (step.contains(QLatin1Char('+')))
+            QTest::keyPress(w.window(), found->second, modifiers);
+        else
+            QTest::keyRelease(w.window(), found->second, modifiers);
+        taken.append(step.endsWith(QLatin1Char('*')));
+    }
+    bridge.answer(taken);
+
+    if (onCheckButton)
+        QCOMPARE(w.form->verdict()->text() != verdict, pressed);
+    else
+        QCOMPARE(w.form->attempts()->text() != attempts, pressed);
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestCheck)
