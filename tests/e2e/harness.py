@@ -123,8 +123,9 @@ class Session:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
                            env=self.env, check=True)
         if self.wm:
-            self._spawn(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                        stderr=subprocess.DEVNULL)
+            with open(os.path.join(self.work, "openbox.log"), "w") as said:
+                self.openbox = self._spawn(["openbox", "--sm-disable"], env=self.env, stdout=said,
+                                           stderr=subprocess.STDOUT)
             wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), "openbox")
         pyatspi.Registry.getDesktop(0).childCount  # bring up the accessibility bus first
         if self._want_reader:
@@ -148,12 +149,30 @@ class Session:
             tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True,
                                   text=True).stdout
             print("named X windows:", [line.strip() for line in tree.splitlines() if '"' in line][:20])
+            if self.wm:
+                self._tell_window_manager()
             raise
         if not self.wm:
             # Nothing activates a new window without a window manager: give it
             # the keyboard as one would.
             self.x("xdotool", "windowfocus", "--sync", self.wid)
         wait_for(lambda: self.focused() == "Button1", "the start button to take the focus")
+
+    def _tell_window_manager(self):
+        """What the window manager said, and what it is doing."""
+        with open(os.path.join(self.work, "openbox.log")) as log:
+            print("openbox said:", log.read()[-2000:] or "nothing")
+        if self.openbox.poll() is not None:
+            print("openbox ended with", self.openbox.returncode)
+            return
+        for name in ("wchan", "stack"):
+            try:
+                with open(f"/proc/{self.openbox.pid}/{name}") as f:
+                    print(f"openbox's {name}:", f.read().strip()[:600])
+            except OSError:
+                pass
+        with open(f"/proc/{self.openbox.pid}/status") as f:
+            print("openbox:", [line.strip() for line in f if line.startswith(("State", "voluntary"))])
 
     def _fontconfig_with(self, hintstyle):
         """The system's font configuration with the desktop's hinting style
