@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 #include <QPointer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -332,7 +331,8 @@ void TestCheck::commandHandedOnLatePressesNoButton()
     QList<bool> taken;
     const QStringList steps = script.split(QLatin1Char(' '));
     for (const QString &step : steps) {
-        const QString name = step.left(step.indexOf(QRegularExpression(QStringLiteral("[+-]"))));
+        const QString name
+            = step.left(std::max(step.indexOf(QLatin1Char('+')), step.indexOf(QLatin1Char('-'))));
         const auto *found = std::find_if(keys.begin(), keys.end(),
                                          [&](const auto &k) { return k.first == name; });
         QVERIFY2(found != keys.end(), qPrintable(step));
