@@ -333,8 +333,8 @@ void TestCheck::commandHandedOnLatePressesNoButton()
     for (const QString &step : steps) {
         const QString name
             = step.left(std::max(step.indexOf(QLatin1Char('+')), step.indexOf(QLatin1Char('-'))));
-        const auto *found = std::find_if(keys.begin(), keys.end(),
-                                         [&](const auto &k) { return k.first == name; });
+        const auto *found
+            = std::ranges::find_if(keys, [&](const auto &k) { return k.first == name; });
         QVERIFY2(found != keys.end(), qPrintable(step));
         const Qt::KeyboardModifiers modifiers
             = found->second == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
