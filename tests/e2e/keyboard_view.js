@@ -14,6 +14,10 @@ const INTERFACE = `<node>
     <method name="Window">
       <arg type="ad" name="xywh" direction="out"/>
     </method>
+    <method name="Pointer">
+      <arg type="ad" name="xy" direction="out"/>
+      <arg type="s" name="under" direction="out"/>
+    </method>
     <method name="Key">
       <arg type="s" name="label" direction="in"/>
       <arg type="ad" name="xywh" direction="out"/>
@@ -51,6 +55,15 @@ const VIEW = {
     Window() {
         const frame = global.display.focus_window.get_frame_rect();
         return [frame.x, frame.y, frame.width, frame.height];
+    },
+    // Where the pointer is, and the title of the window under it, if any.
+    Pointer() {
+        const [x, y] = global.get_pointer();
+        const under = global.get_window_actors().map(a => a.meta_window).filter(w => {
+            const r = w.get_frame_rect();
+            return !w.minimized && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        }).pop();
+        return [[x, y], under?.get_title() ?? ''];
     },
     // The key shown with that label, or nothing where none is shown.
     Key(label) {

@@ -410,6 +410,10 @@ def screen_reader_orca(s):
 
     rounds = (("keyboard", "good"), ("keyboard", "decimal"), ("mouse", "good"), ("mouse", "wrong"))
     for number, (how, kind) in enumerate(rounds):
+        if how == "mouse" and rounds[number - 1][0] != "mouse" and isinstance(s, wayland.WaylandSession):
+            # After the keyboard's rounds: a shell that takes no pointer
+            # buttons leaves the rest of the walk undone, not failed.
+            s.pointer_clicks_land()
         if s.focused() == "Edit1":
             s.key("Tab")  # back from the box to the start button
             wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")

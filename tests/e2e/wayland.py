@@ -263,13 +263,14 @@ class WaylandSession(Session):
         while Orca listens leaves it objects it takes for dead (see
         _wait_for_app_grid), and one comes to a session run as root."""
         settings = "[org/gnome/desktop/notifications]\nshow-banners=false\n"
-        if self.magnifier:
-            settings += f"[org/gnome/shell]\nenabled-extensions=['{self._test_extension('magnifier_view')}']\n"
+        # The shell's view for the tests: the keyboard's and the pointer's,
+        # or the magnifier's.
+        view = self._test_extension("magnifier_view" if self.magnifier else "keyboard_view")
+        settings += f"[org/gnome/shell]\nenabled-extensions=['{view}']\n"
         if self.touch:
             # The on-screen keyboard on, as in GNOME's accessibility
             # settings (a tablet with no keyboard turns it on by itself).
-            settings += ("[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n"
-                         f"[org/gnome/shell]\nenabled-extensions=['{self._test_extension('keyboard_view')}']\n")
+            settings += "[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n"
         config = os.path.join(self.work, "shell-config")
         os.makedirs(os.path.join(config, "glib-2.0", "settings"))
         with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
@@ -510,8 +511,9 @@ class WaylandSession(Session):
         as any focusable control takes it on a press. Seen with GNOME Shell
         and mutter 48.7: the pointer moves onto the control, but neither it
         nor the shell's own top bar takes a click, while keys and touch
-        arrive. A session whose first press arrives may still lose a later
-        click (seen in the Orca walk's mouse rounds), and fails then."""
+        arrive, and the pointer is where the click was sent, over the
+        window. A session whose first press arrives may still lose a later
+        click, and fails then."""
         if self.compositor != "gnome" or self.focused() == "Edit1":
             return
         self.click("Edit1")
@@ -519,8 +521,12 @@ class WaylandSession(Session):
             wait_for(lambda: self.focused() == "Edit1", "a click to focus the answer box", 5)
         except Failure:
             said = subprocess.run(["gnome-shell", "--version"], capture_output=True, text=True).stdout.strip()
+            x, y, w, h = self.rect("Edit1")
+            left, top = self.client_origin()
+            (px, py), under = self._keyboard_view("Pointer")
             raise Skip(f"{said}: a click through the remote desktop on the answer box did not focus it; "
-                       "the shell takes no pointer buttons in this session") from None
+                       f"the pointer is at {(px, py)} over {under!r}, the box's middle at "
+                       f"{(left + x + w // 2, top + y + h // 2)}") from None
 
     def rect(self, name):
         """A control's place within the client area. The program tells it
