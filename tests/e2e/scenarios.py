@@ -410,13 +410,17 @@ def screen_reader_orca(s):
 
     rounds = (("keyboard", "good"), ("keyboard", "decimal"), ("mouse", "good"), ("mouse", "wrong"))
     for number, (how, kind) in enumerate(rounds):
+        def to_start_button():
+            if s.focused() == "Edit1":
+                s.key("Tab")  # back from the box to the start button
+                wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
         if how == "mouse" and rounds[number - 1][0] != "mouse" and isinstance(s, wayland.WaylandSession):
             # After the keyboard's rounds: a shell that takes no pointer
-            # buttons leaves the rest of the walk undone, not failed.
+            # buttons leaves the rest of the walk undone, not failed. The
+            # probe clicks the answer box from the start button.
+            to_start_button()
             s.pointer_clicks_land()
-        if s.focused() == "Edit1":
-            s.key("Tab")  # back from the box to the start button
-            wait_for(lambda: s.focused() == "Button1", "Tab to reach the start button")
+        to_start_button()
         reader.quiet(0.5)
         mark, lines = reader.mark(), braille.mark()
         exercise = new_exercise(s, score, how)

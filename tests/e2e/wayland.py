@@ -527,6 +527,7 @@ class WaylandSession(Session):
             raise Skip(f"{said}: a click through the remote desktop on the answer box did not focus it; "
                        f"the pointer is at {(px, py)} over {under!r}, the box's middle at "
                        f"{(left + x + w // 2, top + y + h // 2)}") from None
+        print("pointer: a click on the answer box focused it")
 
     def rect(self, name):
         """A control's place within the client area. The program tells it
