@@ -18,10 +18,6 @@ Centring::Centring(QWidget *window)
 
 void Centring::centre()
 {
-    QList<QRect> monitors;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens)
-        monitors.append(screen->geometry());
     const QWindow *handle = window_->windowHandle();
     const QMargins frame = handle ? handle->frameMargins() : QMargins();
     placedWithFrame_ = frame;
@@ -36,6 +32,10 @@ void Centring::centre()
             QRect(placedOnScreen_ + QPoint(frame.left(), frame.top()), window_->size()));
         return;
     }
+    QList<QRect> monitors;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens)
+        monitors.append(screen->geometry());
     const QRect desktop = placement::desktopRect(monitors);
     const QPoint outer = placement::centredTopLeft(desktop, window_->size().grownBy(frame));
     // The client's own place, from the same frame. move() would add the frame
