@@ -188,8 +188,8 @@ QRect BoxInterface::characterRect(int offset) const
                         ? metrics.horizontalAdvance(text.at(offset))
                         : box()->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, box());
     const QRect drawn(x, around.top(), qMax(width, 1), around.height());
-    // In the client area, as every other control's place: Orca's review of
-    // the screen lines the text up with the labels beside it by these.
+    // Told as every other control's place: Orca's review of the screen
+    // lines the text up with the labels beside it by these.
     return {box()->mapToGlobal(drawn.topLeft()), drawn.size()};
 }
 

@@ -6,7 +6,6 @@
 
 #include <QAccessible>
 #include <QLabel>
-#include <QWindow>
 
 namespace accessible {
 

@@ -535,16 +535,8 @@ class WaylandSession(Session):
         it draws one), as the desktop counts it."""
         x, y, w, h = super().rect(name)
         e = self.window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        left, top = self._client_inset((e.width, e.height))
+        left, top = client_inset(e.width, e.height)
         return x - e.x - left, y - e.y - top, w, h
-
-    @staticmethod
-    def _client_inset(told_size):
-        """Where the client area begins within the window's told rectangle,
-        its frame as wide on the left as on the right and at the bottom."""
-        w, h = told_size
-        side = (w - 800) // 2
-        return side, h - 500 - side
 
     def tap(self, name):
         """A tap with a finger in the middle of a control."""
@@ -734,6 +726,13 @@ def undoubled_pixels(path):
 STILL_PART = (100, 265, 190, 170)
 
 
+def client_inset(w, h, scale=1):
+    """Where the client area begins within a framed window w x h, its frame
+    as wide on the left as on the right and at the bottom."""
+    side = (w - 800 * scale) // 2
+    return side, h - 500 * scale - side
+
+
 def find_client(desktop, window, scale, part=(0, 0, 800, 500)):
     """The client area's top-left on the desktop, in logical pixels: where
     the client area of the framed window's picture, or PART of it (x, y, w,
@@ -741,9 +740,7 @@ def find_client(desktop, window, scale, part=(0, 0, 800, 500)):
     may be see-through)."""
     from PIL import Image
     whole, framed = Image.open(desktop).convert("RGB"), Image.open(window).convert("RGB")
-    w, h = framed.size
-    side = (w - 800 * scale) // 2
-    top = h - 500 * scale - side
+    side, top = client_inset(*framed.size, scale)
     px, py, pw, ph = (v * scale for v in part)
     client = framed.crop((side + px, top + py, side + px + pw, top + py + ph))
     middle = client.height // 2
