@@ -21,6 +21,15 @@
 
 namespace {
 
+#ifdef Q_OS_LINUX
+// Whether the session says it is this desktop: XDG_CURRENT_DESKTOP lists
+// one or more names, colon-separated ("KDE", "ubuntu:GNOME").
+bool desktopIncludes(const QByteArray &name)
+{
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
+}
+#endif
+
 void prepareEnvironment()
 {
 #ifdef Q_OS_WIN
@@ -56,6 +65,13 @@ void prepareEnvironment()
     // settings portal lists them, and none where that portal is missing.
     if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
         qputenv("QT_WAYLAND_DECORATION", "bradient");
+    // Plasma's compositor draws every window's frame itself. Qt 6.4 still
+    // asks first whether it could draw one with OpenGL, and starts OpenGL
+    // (Mesa and its compiler) to find out: two fifths of the start-up and
+    // some 50 MB, in a program that draws nothing with it.
+    if (desktopIncludes("KDE")
+        && qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     // Qt would keep the window's client area at its screen's corner, where
     // the frame it draws begins: the window says where inside the frame its
     // client area is (see Centring).

@@ -105,6 +105,12 @@ class Session:
         self.procs.append(proc)
         return proc
 
+    def libraries(self):
+        """The file names of the libraries kelmaro has loaded."""
+        with open(f"/proc/{self.app.pid}/maps") as maps:
+            return {os.path.basename(line.split()[-1]) for line in maps if line.rstrip().endswith(".so")
+                    or ".so." in line}
+
     def _start(self):
         server = self._spawn([os.path.join(HERE, "..", "session", "x-server"), "Xorg",
                               "-config", os.path.join(HERE, "..", "session", "xorg-dummy.conf"), "-noreset", "-nolisten",
@@ -134,7 +140,7 @@ class Session:
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
         said = open(os.path.join(self.work, "kelmaro.log"), "w")
-        self._spawn([self.kelmaro], env=self.env, stdout=said, stderr=subprocess.STDOUT)
+        self.app = self._spawn([self.kelmaro], env=self.env, stdout=said, stderr=subprocess.STDOUT)
         said.close()
         # A start takes a fraction of a second when idle; 60 s lets a machine
         # busy with everything else still count as working.

@@ -602,9 +602,10 @@ def client_of(s, shot, scale, name):
     w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*wayland.image_size(shot), 0, 0)
     side = (w - 800 * scale) // 2
     top = h - 500 * scale - side
+    # Whoever draws the frame, it has a title bar to move the window by.
     check(w - 800 * scale >= 0 and (w - 800 * scale) % 2 == 0 and 0 <= side <= 16 * scale
-          and 0 <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
-          f"not 800x500 with a frame around it, each doubled {scale} times")
+          and 20 * scale <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
+          f"not 800x500 with a frame and a title bar around it, each doubled {scale} times")
     return wayland.crop(shot, (800 * scale, 500 * scale, x + side, y + top), os.path.join(s.shots, name))
 
 
@@ -612,6 +613,15 @@ def wayland_pixels(s):
     """At scale 1 the window on Wayland is the window on X11, pixel for pixel."""
     shot = s.device_shot("wayland-output", window=s.compositor != "weston")
     client = client_of(s, shot, 1, f"{s.compositor}-client.png")
+    if s.compositor == "kwin":
+        # Plasma draws the frame, and the window draws nothing with OpenGL:
+        # starting it (an OpenGL vendor's library and its driver, not only
+        # the dispatch libraries every Qt program links) would cost two
+        # fifths of the start-up.
+        opengl = sorted(name for name in s.libraries()
+                        if name.startswith(("libEGL_", "libGLX_", "libgallium", "libqt-plugin-wayland-egl"))
+                        or "_dri.so" in name)
+        check(not opengl, f"on Plasma the program started OpenGL: {', '.join(opengl)}")
     s.stop()  # one kelmaro at a time on the accessibility bus
     reference = x_reference(s.kelmaro, s.shots, s.env.get("XDG_CURRENT_DESKTOP"))
     if s.compositor == "weston":

@@ -46,7 +46,7 @@ class WaylandSession(Session):
         self.start_desktop()
         if self.display is not None:
             self.env["DISPLAY"] = self.display
-        self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.app = self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
         if self.compositor == "weston":
             # Headless weston has no keyboard, so nothing takes the focus:
