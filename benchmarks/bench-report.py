@@ -85,10 +85,12 @@ cpu = next((line.split(":", 1)[1].strip() for line in open("/proc/cpuinfo") if l
 debian = open("/etc/debian_version").read().strip()
 caller = open(f"{work}/caller").read().split() or ["none"]
 recached = int(open(f"{work}/fonts-recached").read().strip() or 0)
+fonts = int(open(f"{work}/fonts").read().strip())
 ki, bi = floor["ki"], floor["bi"]
 lines = [
     f"Machine: {cpu}, {os.cpu_count()} cores; Debian {debian}, Qt {version('libqt6core6t64', 'libqt6core6')}.",
-    f"Font cache: {recached} font folders re-cached by fc-cache before measuring (0: it was up to date).",
+    f"Fonts: {fonts} known to fontconfig (each start-up reads them all); {recached} font folders re-cached "
+    "by fc-cache before measuring (0: the cache was up to date).",
     f"Session variables of the caller, cleared for the rows: {' '.join(caller)}.",
     "",
     "Start-up with no desktop: " + SESSIONS[0][2] + f"; {floor['pairs']} interleaved pairs after 2 warm-up runs each.",
