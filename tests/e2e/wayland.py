@@ -230,9 +230,10 @@ class WaylandSession(Session):
         # for its window system would show there, half its size at 200 %;
         # and Orca opens the X display at start.
         # GNOME Shell 48 makes its X display's socket there, but not the
-        # folder, as an X server does.
+        # folder, as an X server does; tests run side by side may make it
+        # at the same moment.
         if not os.path.isdir(X11_SOCKETS):
-            os.makedirs(X11_SOCKETS)
+            os.makedirs(X11_SOCKETS, exist_ok=True)
             os.chmod(X11_SOCKETS, 0o1777)
         self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
         if self.touch:
@@ -242,9 +243,11 @@ class WaylandSession(Session):
             wait_for(lambda: os.path.exists(os.path.join(os.environ["XDG_RUNTIME_DIR"], "pipewire-0")),
                      "PipeWire", 30)
             self._spawn(["wireplumber"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
-                                  f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
-                                 env=self._shell_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.shell_log = os.path.join(self.work, "gnome-shell.log")
+        with open(self.shell_log, "w") as log:
+            self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+                                      f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
+                                     env=self._shell_env(), stdout=log, stderr=subprocess.STDOUT)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         for name in ("org.gnome.Shell.Screenshot", "org.gnome.Mutter.DisplayConfig",
                      "org.gnome.Mutter.RemoteDesktop"):
@@ -253,9 +256,19 @@ class WaylandSession(Session):
             self._mutter_scale()
         self._remote_desktop()
         self.env["DISPLAY"] = wait_for(self._xwayland_display, "GNOME Shell's XWayland", 60)
+        # Until the shell says it has started. It opens on the overview,
+        # sliding it in; where the test's Escape closed the overview before
+        # that, its start-up was seen never to finish, the pane it lays over
+        # the whole desktop meanwhile taking every pointer button (GNOME
+        # Shell 48.7, a session in four).
+        wait_for(self._shell_started, "GNOME Shell to finish starting up", 60)
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
+
+    def _shell_started(self):
+        with open(self.shell_log) as log:
+            return "GNOME Shell started at" in log.read()
 
     def _shell_env(self):
         """The shell's environment, with its settings in a file of the
@@ -509,11 +522,12 @@ class WaylandSession(Session):
         """Skips the scenario where the shell drops the test's pointer
         buttons: a click on the answer box must give it the keyboard focus,
         as any focusable control takes it on a press. Seen with GNOME Shell
-        and mutter 48.7: the pointer moves onto the control, but neither it
-        nor the shell's own top bar takes a click, while keys and touch
-        arrive, and the pointer is where the click was sent, over the
-        window. A session whose first press arrives may still lose a later
-        click, and fails then."""
+        and mutter 48.7: the pointer moves onto the control, over the
+        window, and the click goes nowhere, while keys arrive. Mostly that
+        was a start-up left unfinished, now waited for (_start_gnome); once
+        in 20 sessions after that wait, with the start-up done. A session
+        whose first press arrives may still lose a later click, and fails
+        then."""
         if self.compositor != "gnome" or self.focused() == "Edit1":
             return
         self.click("Edit1")
