@@ -235,7 +235,6 @@ class WaylandSession(Session):
         if not os.path.isdir(X11_SOCKETS):
             os.makedirs(X11_SOCKETS, exist_ok=True)
             os.chmod(X11_SOCKETS, 0o1777)
-        self._x_sockets_before = set(os.listdir(X11_SOCKETS)) if os.path.isdir(X11_SOCKETS) else set()
         if self.touch:
             # The screen stream that touch goes to is a PipeWire one, as on
             # a desktop.
@@ -256,12 +255,17 @@ class WaylandSession(Session):
             self._mutter_scale()
         self._remote_desktop()
         self.env["DISPLAY"] = wait_for(self._xwayland_display, "GNOME Shell's XWayland", 60)
-        # Until the shell says it has started. It opens on the overview,
-        # sliding it in; where the test's Escape closed the overview before
-        # that, its start-up was seen never to finish, the pane it lays over
-        # the whole desktop meanwhile taking every pointer button (GNOME
-        # Shell 48.7, a session in four).
-        wait_for(self._shell_started, "GNOME Shell to finish starting up", 60)
+        # Until the shell says it has started, within a second here. It
+        # opens on the overview, sliding it in; where the test's Escape
+        # closed the overview before that, its start-up was seen never to
+        # finish, the pane it lays over the whole desktop meanwhile taking
+        # every pointer button (GNOME Shell 48.7, a session in four). GNOME
+        # Shell 43 was seen not to finish by itself, twice in some 100
+        # sessions: the test then goes on as it did before it waited.
+        try:
+            wait_for(self._shell_started, "GNOME Shell to finish starting up", 15)
+        except Failure:
+            print("GNOME Shell has not said it started, after 15 s; going on")
         # Its screenshots are for the desktop's own tools; the test is one.
         self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
                    GLib.Variant("(su)", ("org.gnome.Screenshot", 4)))
@@ -366,9 +370,11 @@ class WaylandSession(Session):
     def _xwayland_display(self):
         """The X display of this GNOME Shell's XWayland (which may start only
         when a client comes), with its authority file for the clients: the
-        display whose socket came with it, the authority file it keeps in
-        the runtime folder."""
-        new = [n for n in sorted(set(os.listdir(X11_SOCKETS)) - self._x_sockets_before) if self._ours(n[1:])]
+        display whose lock names it, the authority file it keeps in the
+        runtime folder. The socket's name may have been there before: a
+        shell that was killed leaves its sockets, and a new one takes their
+        numbers over."""
+        new = [n for n in sorted(os.listdir(X11_SOCKETS)) if self._ours(n[1:])]
         auth = glob.glob(os.path.join(os.environ["XDG_RUNTIME_DIR"], ".mutter-Xwaylandauth.*"))
         if not new or not auth:
             return None
