@@ -108,8 +108,8 @@ class Session:
     def libraries(self):
         """The file names of the libraries kelmaro has loaded."""
         with open(f"/proc/{self.app.pid}/maps") as maps:
-            return {os.path.basename(line.split()[-1]) for line in maps if line.rstrip().endswith(".so")
-                    or ".so." in line}
+            names = {os.path.basename(line.split()[-1]) for line in maps}
+        return {name for name in names if name.endswith(".so") or ".so." in name}
 
     def _start(self):
         server = self._spawn([os.path.join(HERE, "..", "session", "x-server"), "Xorg",

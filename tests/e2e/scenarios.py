@@ -600,8 +600,7 @@ def client_of(s, shot, scale, name):
     """The client area inside a shot of the framed window: the frame is as
     wide left, right and below, and the title bar is the rest of the top."""
     w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*wayland.image_size(shot), 0, 0)
-    side = (w - 800 * scale) // 2
-    top = h - 500 * scale - side
+    side, top = wayland.client_inset(w, h, scale)
     # Whoever draws the frame, it has a title bar to move the window by.
     check(w - 800 * scale >= 0 and (w - 800 * scale) % 2 == 0 and 0 <= side <= 16 * scale
           and 20 * scale <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
