@@ -4,7 +4,7 @@
 // a touch on the answer box by itself).
 #include "input_panel.h"
 
-std::unique_ptr<InputPanel> desktopInputPanel()
+std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *)
 {
     return nullptr;
 }

@@ -1,24 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The on-screen keyboard of a Wayland desktop, asked for through the
-// text-input protocol (version 3, which GNOME and Plasma offer), on Qt's
-// own connection to the desktop.
+// The input method of a Wayland desktop for the answer box, through the
+// text-input protocol (version 3: GNOME, Plasma, wlroots compositors), on
+// Qt's own connection to the desktop.
 //
-// Qt 6.8 types through that protocol itself, but enables its text input
-// only as the window takes the keyboard, and asks nothing when a text box
-// takes the focus or is tapped. GNOME brings its keyboard up when a text
-// input is enabled while already enabled: what its own programs send for
-// a tap. So the program keeps a text input of its own beside Qt's, and
-// sends that for the answer box; what the keyboard types still reaches
-// Qt's, which the desktop tells alike. It sends only while the desktop
-// says that the window has the keyboard: the protocol's state is the
-// desktop's, one for all programs.
+// The protocol allows a program one enabled text input per seat. Qt keeps
+// one of its own enabled for as long as the window has the keyboard, and
+// never enables it again while enabled, which is what GNOME brings its
+// keyboard up for; where Qt's input method is another one (IBus, fcitx),
+// it makes none, and what the keyboard sends goes nowhere. So start-up
+// tells Qt to leave version 3 to the program, and this is the window's one
+// text input of that version: enabled while the box has the focus, it types
+// what the desktop sends into the box, and asks for the keyboard when the
+// child reaches for the box. Where the desktop offers a protocol Qt types
+// through and asks for keyboards with itself (version 2 on Plasma), the
+// program makes nothing and Qt does it all.
+//
+// Everything goes on Qt's event queue, so that Qt's own dispatch calls it
+// on the GUI thread: nothing here waits for the desktop, which may be busy
+// or stopped while the child taps.
 #include "input_panel.h"
 
 #include "text-input-unstable-v3-client-protocol.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTextCharFormat>
+#include <QWindow>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -44,127 +55,338 @@ std::uint32_t hintsOf(Qt::InputMethodHints hints)
     return content;
 }
 
+// The protocol's offsets count UTF-8 bytes; Qt's, UTF-16 units. The number
+// of units in the BYTES bytes that end (or begin) at byte AT of TEXT.
+int unitsIn(const QByteArray &text, qsizetype at, qsizetype bytes, bool before)
+{
+    const qsizetype from = before ? std::max<qsizetype>(0, at - bytes) : at;
+    const qsizetype to = before ? at : std::min(text.size(), at + bytes);
+    return int(QString::fromUtf8(text.mid(from, to - from)).size());
+}
+
+// What the input method is composing, underlined, with its cursor.
+QInputMethodEvent preeditEvent(const QString &text, int cursor)
+{
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (cursor >= 0)
+        attributes.append({QInputMethodEvent::Cursor, cursor, 1});
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    attributes.append({QInputMethodEvent::TextFormat, 0, int(text.size()), underlined});
+    return {text, attributes};
+}
+
+// The text-input protocols Qt would type through, of those the desktop
+// offers; version 3 is the program's (see prepareEnvironment).
+struct Offered {
+    bool v3 = false;
+    bool qtOwn = false;
+};
+
+bool qtWouldBind(const char *interface)
+{
+    if (qEnvironmentVariable("QT_WAYLAND_DISABLED_INTERFACES")
+            .split(u',')
+            .contains(QLatin1String(interface)))
+        return false;
+    // Qt lists its protocols by their text inputs' names, as the user may
+    // narrow them down.
+    const QString chosen = qEnvironmentVariable("QT_WAYLAND_TEXT_INPUT_PROTOCOL");
+    QString name = QLatin1String(interface);
+    name.replace(QLatin1String("_manager"), QString());
+    return chosen.isEmpty() || chosen.split(u';').contains(name);
+}
+
 class WaylandTextInput final : public InputPanel
 {
 public:
-    static std::unique_ptr<InputPanel> make();
+    static std::unique_ptr<InputPanel> make(QLineEdit *box);
     ~WaylandTextInput() override;
+    WaylandTextInput(const WaylandTextInput &) = delete;
+    WaylandTextInput &operator=(const WaylandTextInput &) = delete;
 
+    void focusIn(Qt::InputMethodHints hints, const QRect &cursor) override;
     void open(Qt::InputMethodHints hints, const QRect &cursor) override;
     void close() override;
 
 private:
-    WaylandTextInput(wl_display *display, wl_event_queue *queue) : display_(display), queue_(queue)
+    WaylandTextInput(QLineEdit *box, wl_display *display, wl_seat *seat)
+        : box_(box), display_(display), seat_(seat)
     {
     }
-    // The desktop's word on the focus, up to date: its events for this
-    // text input come on a queue of its own, read here.
-    bool entered();
+    void globalsRead();
+    // Tells the desktop what the program wants now, as far as it may.
+    void update();
+    // The box's content type, cursor and text, where changed; whether any was.
+    bool sendState();
+    void apply();
+    void showPreedit(const QString &text, int cursor);
 
+    static const wl_registry_listener globals;
+    static const wl_callback_listener synced;
     static const zwp_text_input_v3_listener listener;
 
+    QLineEdit *box_;
     wl_display *display_;
-    wl_event_queue *queue_;
+    wl_seat *seat_;
+    wl_registry *registry_ = nullptr;
+    wl_callback *sync_ = nullptr;
     zwp_text_input_manager_v3 *manager_ = nullptr;
+    std::uint32_t managerName_ = 0;
+    Offered offered_;
     zwp_text_input_v3 *input_ = nullptr;
-    bool entered_ = false;
+
+    // What the program wants, and what the desktop was told.
+    bool focused_ = false;
+    bool raise_ = false;
+    Qt::InputMethodHints hints_;
+    QRect cursor_;
+    wl_surface *entered_ = nullptr;
+    bool enabled_ = false;
+    QByteArray sentText_;
+    int sentCursor_ = -1;
+    QRect sentRect_;
+    std::uint32_t sentPurpose_ = ~0U;
+    bool preeditShown_ = false;
+    QMetaObject::Connection edited_;
+    QMetaObject::Connection moved_;
+
+    // What the desktop sends, applied at its "done".
+    QString preedit_;
+    int preeditCursor_ = -1;
+    QString commit_;
+    std::uint32_t deleteBefore_ = 0;
+    std::uint32_t deleteAfter_ = 0;
+};
+
+const wl_registry_listener WaylandTextInput::globals = {
+    [](void *data, wl_registry *, std::uint32_t name, const char *interface, std::uint32_t) {
+        auto *self = static_cast<WaylandTextInput *>(data);
+        if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
+            self->offered_.v3 = true;
+            self->managerName_ = name;
+        }
+        for (const char *own : {"zwp_text_input_manager_v2", "zwp_text_input_manager_v1",
+                                "qt_text_input_method_manager_v1"})
+            if (std::strcmp(interface, own) == 0 && qtWouldBind(own))
+                self->offered_.qtOwn = true;
+    },
+    [](void *, wl_registry *, std::uint32_t) {},
+};
+
+const wl_callback_listener WaylandTextInput::synced = {
+    [](void *data, wl_callback *, std::uint32_t) {
+        static_cast<WaylandTextInput *>(data)->globalsRead();
+    },
 };
 
 const zwp_text_input_v3_listener WaylandTextInput::listener = {
-    // enter, leave
-    [](void *self, zwp_text_input_v3 *, wl_surface *) {
-        static_cast<WaylandTextInput *>(self)->entered_ = true;
+    // enter, leave: the desktop's keyboard focus, for the window's surface.
+    [](void *data, zwp_text_input_v3 *, wl_surface *surface) {
+        auto *self = static_cast<WaylandTextInput *>(data);
+        self->entered_ = surface;
+        self->update();
     },
-    [](void *self, zwp_text_input_v3 *, wl_surface *) {
-        static_cast<WaylandTextInput *>(self)->entered_ = false;
+    [](void *data, zwp_text_input_v3 *, wl_surface *) {
+        auto *self = static_cast<WaylandTextInput *>(data);
+        // Disabled with the focus, as the protocol has it.
+        self->entered_ = nullptr;
+        self->enabled_ = false;
+        self->showPreedit({}, -1);
     },
-    // What is typed: Qt's text input gets it too, and types it.
-    [](void *, zwp_text_input_v3 *, const char *, std::int32_t, std::int32_t) {},
-    [](void *, zwp_text_input_v3 *, const char *) {},
-    [](void *, zwp_text_input_v3 *, std::uint32_t, std::uint32_t) {},
-    [](void *, zwp_text_input_v3 *, std::uint32_t) {},
+    // preedit_string, commit_string, delete_surrounding_text, done
+    [](void *data, zwp_text_input_v3 *, const char *text, std::int32_t begin, std::int32_t) {
+        auto *self = static_cast<WaylandTextInput *>(data);
+        const QByteArray bytes(text ? text : "");
+        self->preedit_ = QString::fromUtf8(bytes);
+        self->preeditCursor_ = begin < 0 ? -1 : unitsIn(bytes, 0, begin, false);
+    },
+    [](void *data, zwp_text_input_v3 *, const char *text) {
+        static_cast<WaylandTextInput *>(data)->commit_ = QString::fromUtf8(text ? text : "");
+    },
+    [](void *data, zwp_text_input_v3 *, std::uint32_t before, std::uint32_t after) {
+        auto *self = static_cast<WaylandTextInput *>(data);
+        self->deleteBefore_ = before;
+        self->deleteAfter_ = after;
+    },
+    [](void *data, zwp_text_input_v3 *, std::uint32_t) {
+        static_cast<WaylandTextInput *>(data)->apply();
+    },
 };
 
-std::unique_ptr<InputPanel> WaylandTextInput::make()
+std::unique_ptr<InputPanel> WaylandTextInput::make(QLineEdit *box)
 {
     auto *wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
     if (!wayland || !wayland->display() || !wayland->seat())
         return nullptr;
-    wl_display *display = wayland->display();
     std::unique_ptr<WaylandTextInput> made(
-        new WaylandTextInput(display, wl_display_create_queue(display)));
-
-    // The desktop's globals, read on the queue of this object's own.
-    auto *onQueue = static_cast<wl_display *>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(onQueue), made->queue_);
-    wl_registry *registry = wl_display_get_registry(onQueue);
-    wl_proxy_wrapper_destroy(onQueue);
-    static const wl_registry_listener globals = {
-        [](void *data, wl_registry *registry, std::uint32_t name, const char *interface,
-           std::uint32_t) {
-            auto *self = static_cast<WaylandTextInput *>(data);
-            if (!self->manager_
-                && std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0)
-                self->manager_ = static_cast<zwp_text_input_manager_v3 *>(
-                    wl_registry_bind(registry, name, &zwp_text_input_manager_v3_interface, 1));
-        },
-        [](void *, wl_registry *, std::uint32_t) {},
-    };
-    wl_registry_add_listener(registry, &globals, made.get());
-    const bool read = wl_display_roundtrip_queue(display, made->queue_) >= 0;
-    wl_registry_destroy(registry);
-    if (!read || !made->manager_)
-        return nullptr;
-    made->input_ = zwp_text_input_manager_v3_get_text_input(made->manager_, wayland->seat());
-    zwp_text_input_v3_add_listener(made->input_, &listener, made.get());
+        new WaylandTextInput(box, wayland->display(), wayland->seat()));
+    // The globals, and a mark after the last of them: read as Qt dispatches.
+    made->registry_ = wl_display_get_registry(made->display_);
+    wl_registry_add_listener(made->registry_, &globals, made.get());
+    made->sync_ = wl_display_sync(made->display_);
+    wl_callback_add_listener(made->sync_, &synced, made.get());
+    wl_display_flush(made->display_);
+    // What the box holds, for the desktop to delete from or complete.
+    made->edited_ = QObject::connect(box, &QLineEdit::textChanged, box,
+                                     [self = made.get()] { self->update(); });
+    made->moved_ = QObject::connect(box, &QLineEdit::cursorPositionChanged, box,
+                                    [self = made.get()] { self->update(); });
     return made;
 }
 
 WaylandTextInput::~WaylandTextInput()
 {
+    QObject::disconnect(edited_);
+    QObject::disconnect(moved_);
     if (input_)
         zwp_text_input_v3_destroy(input_);
     if (manager_)
         zwp_text_input_manager_v3_destroy(manager_);
+    if (sync_)
+        wl_callback_destroy(sync_);
+    if (registry_)
+        wl_registry_destroy(registry_);
     wl_display_flush(display_);
-    wl_event_queue_destroy(queue_);
 }
 
-bool WaylandTextInput::entered()
+void WaylandTextInput::globalsRead()
 {
-    // A round trip, so that an enter sent as the text input was made, or a
-    // leave just now, has come.
-    return wl_display_roundtrip_queue(display_, queue_) >= 0 && entered_;
+    wl_callback_destroy(sync_);
+    sync_ = nullptr;
+    if (offered_.v3 && !offered_.qtOwn) {
+        manager_ = static_cast<zwp_text_input_manager_v3 *>(
+            wl_registry_bind(registry_, managerName_, &zwp_text_input_manager_v3_interface, 1));
+        input_ = zwp_text_input_manager_v3_get_text_input(manager_, seat_);
+        zwp_text_input_v3_add_listener(input_, &listener, this);
+    }
+    wl_registry_destroy(registry_);
+    registry_ = nullptr;
+    // The desktop says "enter" for the focused window, and then it is used.
+    wl_display_flush(display_);
+}
+
+void WaylandTextInput::focusIn(Qt::InputMethodHints hints, const QRect &cursor)
+{
+    focused_ = true;
+    hints_ = hints;
+    cursor_ = cursor;
+    update();
 }
 
 void WaylandTextInput::open(Qt::InputMethodHints hints, const QRect &cursor)
 {
-    if (!entered())
-        return;
-    // Enabled twice: the first makes it the desktop's focus where it was not,
-    // the second, enabled while enabled, brings the keyboard up.
-    for (int time = 0; time < 2; ++time) {
-        zwp_text_input_v3_enable(input_);
-        zwp_text_input_v3_set_content_type(input_, hintsOf(hints), purposeOf(hints));
-        zwp_text_input_v3_set_cursor_rectangle(input_, cursor.x(), cursor.y(), cursor.width(),
-                                               cursor.height());
-        zwp_text_input_v3_commit(input_);
-    }
-    wl_display_flush(display_);
+    focused_ = raise_ = true;
+    hints_ = hints;
+    cursor_ = cursor;
+    update();
 }
 
 void WaylandTextInput::close()
 {
-    if (!entered())
+    focused_ = raise_ = false;
+    showPreedit({}, -1);
+    update();
+}
+
+void WaylandTextInput::update()
+{
+    if (!input_)
         return;
-    zwp_text_input_v3_disable(input_);
-    zwp_text_input_v3_commit(input_);
+    const bool wanted = focused_ && entered_;
+    if (wanted && (!enabled_ || raise_)) {
+        // Enabled once it takes what the desktop sends; enabled again while
+        // enabled, the child reached for it: GNOME brings its keyboard up.
+        const int times = enabled_ ? 1 : raise_ ? 2 : 1;
+        for (int time = 0; time < times; ++time) {
+            // Enabling resets the desktop's copy of the state.
+            zwp_text_input_v3_enable(input_);
+            sentText_.clear();
+            sentCursor_ = -1;
+            sentRect_ = {};
+            sentPurpose_ = ~0U;
+            sendState();
+            zwp_text_input_v3_commit(input_);
+        }
+        enabled_ = true;
+        raise_ = false;
+    } else if (wanted && enabled_) {
+        if (sendState())
+            zwp_text_input_v3_commit(input_);
+    } else if (enabled_) {
+        zwp_text_input_v3_disable(input_);
+        zwp_text_input_v3_commit(input_);
+        enabled_ = false;
+    }
     wl_display_flush(display_);
+}
+
+bool WaylandTextInput::sendState()
+{
+    bool changed = false;
+    if (const std::uint32_t purpose = purposeOf(hints_); purpose != sentPurpose_) {
+        zwp_text_input_v3_set_content_type(input_, hintsOf(hints_), purpose);
+        sentPurpose_ = purpose;
+        changed = true;
+    }
+    if (cursor_.isValid() && cursor_ != sentRect_) {
+        zwp_text_input_v3_set_cursor_rectangle(input_, cursor_.x(), cursor_.y(), cursor_.width(),
+                                               cursor_.height());
+        sentRect_ = cursor_;
+        changed = true;
+    }
+    const QString text = box_->text();
+    const QByteArray bytes = text.toUtf8();
+    const int cursor = int(text.left(box_->cursorPosition()).toUtf8().size());
+    // The protocol carries at most 4000 bytes of it; the box holds a few
+    // digits, or what a key held down typed, which is then left out.
+    if (bytes.size() <= 4000 && (bytes != sentText_ || cursor != sentCursor_)) {
+        zwp_text_input_v3_set_surrounding_text(input_, bytes.constData(), cursor, cursor);
+        zwp_text_input_v3_set_text_change_cause(input_,
+                                                ZWP_TEXT_INPUT_V3_CHANGE_CAUSE_INPUT_METHOD);
+        sentText_ = bytes;
+        sentCursor_ = cursor;
+        changed = true;
+    }
+    return changed;
+}
+
+void WaylandTextInput::showPreedit(const QString &text, int cursor)
+{
+    if (text.isEmpty() && !std::exchange(preeditShown_, false))
+        return;
+    QInputMethodEvent event = preeditEvent(text, cursor);
+    QCoreApplication::sendEvent(box_, &event);
+    preeditShown_ = !text.isEmpty();
+}
+
+void WaylandTextInput::apply()
+{
+    // Each "done" replaces the whole of what was pending.
+    const QString preedit = std::exchange(preedit_, {});
+    const int preeditCursor = std::exchange(preeditCursor_, -1);
+    const QString commit = std::exchange(commit_, {});
+    const std::uint32_t before = std::exchange(deleteBefore_, 0);
+    const std::uint32_t after = std::exchange(deleteAfter_, 0);
+    if (!enabled_ || !box_->hasFocus())
+        return;
+
+    QInputMethodEvent event = preeditEvent(preedit, preeditCursor);
+    // What to delete around the cursor, in bytes of the text as the desktop
+    // was told it.
+    const QByteArray bytes = box_->text().toUtf8();
+    const qsizetype at = box_->text().left(box_->cursorPosition()).toUtf8().size();
+    const int unitsBefore = unitsIn(bytes, at, before, true);
+    const int unitsAfter = unitsIn(bytes, at, after, false);
+    event.setCommitString(commit, -unitsBefore, unitsBefore + unitsAfter);
+    QCoreApplication::sendEvent(box_, &event);
+    preeditShown_ = !preedit.isEmpty();
+    update();
 }
 
 } // namespace
 
-std::unique_ptr<InputPanel> desktopInputPanel()
+std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *box)
 {
-    return WaylandTextInput::make();
+    return WaylandTextInput::make(box);
 }

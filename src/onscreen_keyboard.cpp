@@ -29,30 +29,27 @@ bool OnScreenKeyboard::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     };
     if (watched == trigger_) {
-        // Seen before the button acts on it, and so before it moves the focus.
-        if (leftRelease())
+        // Seen before the button acts on it, and so before it moves the
+        // focus; it holds while the release is handled, no longer, and a
+        // press slid off the button clicks nothing.
+        if (leftRelease()
+            && trigger_->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
             triggerTapped_ = true;
-        else if (event->type() == QEvent::KeyPress)
-            triggerTapped_ = false;
+            QTimer::singleShot(0, this, [this] { triggerTapped_ = false; });
+        }
     } else if (watched == box_) {
         switch (event->type()) {
         case QEvent::FocusIn:
+            focusedNow();
             if (std::exchange(triggerTapped_, false))
                 reachedFor();
-#ifdef Q_OS_WIN
-            else
-                // Qt makes the invisible caret that Magnifier and the touch
-                // keyboard follow only when asked for the input panel; a
-                // touch on the box asks, the program's own focus would not.
-                QGuiApplication::inputMethod()->show();
-#endif
             break;
         case QEvent::MouseButtonRelease:
             if (leftRelease())
                 reachedFor();
             break;
         case QEvent::FocusOut:
-            if (std::exchange(opened_, false) && panel())
+            if (std::exchange(focusedIn_, false) && panel())
                 panel()->close();
             break;
         default:
@@ -70,24 +67,36 @@ void OnScreenKeyboard::reachedFor()
     QTimer::singleShot(0, this, &OnScreenKeyboard::openNow);
 }
 
+void OnScreenKeyboard::focusedNow()
+{
+    if (!panel())
+        return;
+    panel()->focusIn(box_->inputMethodHints(), cursorInSurface());
+    focusedIn_ = true;
+}
+
 void OnScreenKeyboard::openNow()
 {
     if (!box_->hasFocus() || !panel())
         return;
-    // The text cursor in the window's surface, which begins at the frame
-    // where Qt draws one.
+    panel()->open(box_->inputMethodHints(), cursorInSurface());
+    focusedIn_ = true;
+}
+
+QRect OnScreenKeyboard::cursorInSurface() const
+{
+    // The window's surface begins at the frame where Qt draws one.
     const QRect cursor = box_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     QWidget *window = box_->window();
     QPoint origin = box_->mapTo(window, cursor.topLeft());
     if (const QWindow *handle = window->windowHandle())
         origin += QPoint(handle->frameMargins().left(), handle->frameMargins().top());
-    panel()->open(box_->inputMethodHints(), QRect(origin, cursor.size()));
-    opened_ = true;
+    return {origin, cursor.size()};
 }
 
 InputPanel *OnScreenKeyboard::panel()
 {
     if (!std::exchange(panelMade_, true))
-        panel_ = makePanel_();
+        panel_ = makePanel_(box_);
     return panel_.get();
 }

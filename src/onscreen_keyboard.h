@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Brings the desktop's on-screen keyboard up when a child reaches for the
-// answer box by touch or with the pointer, as desktops do for their own
-// text boxes: a tap on the start button, which puts the focus in the box,
+// Lets the desktop's input method type into the answer box while it has
+// the focus, and brings the desktop's on-screen keyboard up when a child
+// reaches for the box by touch or with the pointer, as desktops do for
+// their own text boxes: a tap on the start button, which puts the focus in the box,
 // or a tap on the box itself. The box's focus arriving from the keyboard
 // (Tab, Enter on the start button, a screen reader's action) asks for
 // nothing, so a child with a keyboard never gets one on screen. When the
@@ -24,8 +25,8 @@ class OnScreenKeyboard : public QObject
     Q_OBJECT
 
 public:
-    // Made once it is first needed, so that starting costs nothing.
-    using PanelMaker = std::function<std::unique_ptr<InputPanel>()>;
+    // Made when the box first takes the focus, so that starting costs nothing.
+    using PanelMaker = std::function<std::unique_ptr<InputPanel>(QLineEdit *)>;
 
     // Watches BOX and TRIGGER (what gives the box the focus) from now on; a
     // child of the box.
@@ -36,8 +37,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void focusedNow();
     void reachedFor();
     void openNow();
+    QRect cursorInSurface() const;
     InputPanel *panel();
 
     QLineEdit *box_;
@@ -46,5 +49,5 @@ private:
     std::unique_ptr<InputPanel> panel_;
     bool panelMade_ = false;
     bool triggerTapped_ = false;
-    bool opened_ = false;
+    bool focusedIn_ = false;
 };

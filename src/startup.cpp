@@ -77,6 +77,17 @@ void prepareEnvironment()
     // client area is (see Centring).
     qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
 #endif
+#ifdef KELMARO_WAYLAND_TEXT_INPUT
+    // The answer box's text input of Wayland's version 3 is the program's
+    // own (see input_panel_wayland.cpp): the protocol allows one enabled per
+    // seat, and Qt's would stay enabled beside it. Added to what the user
+    // disabled, if anything.
+    QByteArray disabled = qgetenv("QT_WAYLAND_DISABLED_INTERFACES");
+    if (!disabled.split(',').contains("zwp_text_input_manager_v3"))
+        qputenv("QT_WAYLAND_DISABLED_INTERFACES", disabled.isEmpty()
+                                                      ? "zwp_text_input_manager_v3"
+                                                      : disabled + ",zwp_text_input_manager_v3");
+#endif
 }
 
 // The font data stays where the resource compiler put it, inside the

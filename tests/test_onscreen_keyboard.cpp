@@ -22,6 +22,10 @@ class RecordingPanel : public InputPanel
 {
 public:
     explicit RecordingPanel(Asked &asked) : asked_(asked) {}
+    void focusIn(Qt::InputMethodHints, const QRect &) override
+    {
+        asked_.requests << QStringLiteral("focus");
+    }
     void open(Qt::InputMethodHints hints, const QRect &cursor) override
     {
         asked_.requests << QStringLiteral("open");
@@ -63,7 +67,7 @@ void TestOnScreenKeyboard::init()
     QVERIFY(w.open());
     asked = {};
     // Beside the window's own, which on X11 has no desktop to ask.
-    new OnScreenKeyboard(w.form->answerBox(), w.form->startButton(), [this] {
+    new OnScreenKeyboard(w.form->answerBox(), w.form->startButton(), [this](QLineEdit *) {
         ++asked.panelsMade;
         return std::make_unique<RecordingPanel>(asked);
     });
@@ -79,12 +83,21 @@ void TestOnScreenKeyboard::step(const QString &what)
     w.tick = tickFor({56, 8});
     if (what == "tap start") {
         QTest::mouseClick(w.form->startButton(), Qt::LeftButton);
+    } else if (what == "slide off start") {
+        // Pressed on the button, released beside it: no click.
+        QPushButton *start = w.form->startButton();
+        QTest::mousePress(start, Qt::LeftButton, {}, start->rect().center());
+        QTest::mouseRelease(start, Qt::LeftButton, {},
+                            QPoint(start->width() + 20, start->height() / 2));
     } else if (what == "touch start" || what == "touch box") {
         QWidget *target = what == "touch start" ? static_cast<QWidget *>(w.form->startButton())
                                                 : w.form->answerBox();
         const QPoint at = target->mapTo(w.form.get(), target->rect().center());
         QTest::touchEvent(w.window(), touchScreen.get()).press(0, at);
         QTest::touchEvent(w.window(), touchScreen.get()).release(0, at);
+    } else if (what == "press start by its action") {
+        // As a screen reader's action or a shortcut: no key, no pointer.
+        w.form->startButton()->click();
     } else if (what == "tap box") {
         QTest::mouseClick(w.form->answerBox(), Qt::LeftButton);
     } else if (what == "tap check") {
@@ -108,27 +121,43 @@ void TestOnScreenKeyboard::requests_data()
     QTest::addColumn<QStringList>("asked");
 
     const QStringList none;
-    const QStringList open{"open"};
-    // Reached for by touch or with the pointer: up.
-    QTest::newRow("tap on the start button") << QStringList{"tap start"} << open;
-    QTest::newRow("touch on the start button") << QStringList{"touch start"} << open;
-    QTest::newRow("Enter, then a touch on the box") << QStringList{"Enter", "touch box"} << open;
+    // The box takes what the input method types whenever it has the focus;
+    // the keyboard comes up only where it was reached for by touch or with
+    // the pointer.
+    const QStringList up{"focus", "open"};
+    QTest::newRow("tap on the start button") << QStringList{"tap start"} << up;
+    QTest::newRow("touch on the start button") << QStringList{"touch start"} << up;
+    QTest::newRow("Enter, then a touch on the box")
+        << QStringList{"Enter", "touch box"} << QStringList{"focus", "open"};
     QTest::newRow("tap on the box that has the focus")
-        << QStringList{"tap start", "tap box"} << QStringList{"open", "open"};
-    // From the keyboard: nothing, ever.
-    QTest::newRow("Enter on the start button") << QStringList{"Enter"} << none;
-    QTest::newRow("Tab to the box") << QStringList{"Tab"} << none;
-    QTest::newRow("a round by keys") << QStringList{"Enter", "type 7", "Tab", "Enter"} << none;
+        << QStringList{"tap start", "tap box"} << QStringList{"focus", "open", "open"};
+    // From the keyboard: never up.
+    QTest::newRow("Enter on the start button") << QStringList{"Enter"} << QStringList{"focus"};
+    QTest::newRow("Tab to the box") << QStringList{"Tab"} << QStringList{"focus"};
+    QTest::newRow("a round by keys")
+        << QStringList{"Enter", "type 7", "Tab", "Enter"} << QStringList{"focus", "close"};
     QTest::newRow("a key before the tap")
-        << QStringList{"tap start", "Tab", "Tab", "Tab"} << QStringList{"open", "close"};
+        << QStringList{"tap start", "Tab", "Tab", "Tab"}
+        << QStringList{"focus", "open", "close", "focus", "close"};
+    QTest::newRow("a press slid off the start button, then Enter")
+        << QStringList{"slide off start", "Enter"} << QStringList{"focus"};
+    QTest::newRow("a press slid off, then Tab to the box")
+        << QStringList{"slide off start", "Tab"} << QStringList{"focus"};
     // Away once the box loses the focus, whatever checks the answer.
     QTest::newRow("a round by touch") << QStringList{"touch start", "touch box", "tap check"}
-                                      << QStringList{"open", "open", "close"};
+                                      << QStringList{"focus", "open", "open", "close"};
     QTest::newRow("tapped, then checked by keys")
-        << QStringList{"tap start", "type 7", "Tab", "Enter"} << QStringList{"open", "close"};
+        << QStringList{"tap start", "type 7", "Tab", "Enter"}
+        << QStringList{"focus", "open", "close"};
     QTest::newRow("two rounds by taps")
         << QStringList{"tap start", "tap check", "tap start", "tap check"}
-        << QStringList{"open", "close", "open", "close"};
+        << QStringList{"focus", "open", "close", "focus", "open", "close"};
+    QTest::newRow("a press slid off, then the button's action")
+        << QStringList{"slide off start", "press start by its action"} << QStringList{"focus"};
+    QTest::newRow("a round by taps, then the start button's action")
+        << QStringList{"tap start", "tap check", "tap check", "press start by its action"}
+        << QStringList{"focus", "open", "close", "focus"};
+    QTest::newRow("nothing reaches the box") << QStringList{"slide off start"} << none;
 }
 
 void TestOnScreenKeyboard::requests()
@@ -138,15 +167,15 @@ void TestOnScreenKeyboard::requests()
 
     for (const QString &what : steps)
         step(what);
-    QCOMPARE(this->asked.requests, asked);
-    // Nothing is made for a child who only uses the keyboard.
+    QCOMPARE(this->asked.requests.join(u' '), asked.join(u' '));
+    // Made once, when the box first has the focus: never at start-up.
     QCOMPARE(this->asked.panelsMade, asked.isEmpty() ? 0 : 1);
 }
 
 void TestOnScreenKeyboard::asksForDigitsAtTheCursor()
 {
     step("tap start");
-    QCOMPARE(asked.requests, QStringList{"open"});
+    QCOMPARE(asked.requests, (QStringList{"focus", "open"}));
     QVERIFY(asked.hints.testFlag(Qt::ImhDigitsOnly));
     // No capitals and no completion: GNOME's keyboard shows no keys at all
     // for digits with capitals.
