@@ -83,8 +83,23 @@ struct Offered {
     bool qtOwn = false;
 };
 
+// Qt types through the desktop's text inputs only where no input method
+// of its own is named (measured with Qt 6.8: with QT_IM_MODULE=ibus it
+// binds none of them).
+bool qtNamesAnInputMethod()
+{
+    for (const char *variable : {"QT_IM_MODULES", "QT_IM_MODULE"}) {
+        const QByteArray named = qgetenv(variable);
+        if (!named.isEmpty())
+            return named.split(';').constFirst() != "wayland";
+    }
+    return false;
+}
+
 bool qtWouldBind(const char *interface)
 {
+    if (qtNamesAnInputMethod())
+        return false;
     if (qEnvironmentVariable("QT_WAYLAND_DISABLED_INTERFACES")
             .split(u',')
             .contains(QLatin1String(interface)))

@@ -230,6 +230,9 @@ def rounds_by_touch(s):
             x, y, w, h = s.rect(name)
             check(0 <= window_top + y and window_top + y + h <= s.size[1], f"{name} off the screen")
         s.screenshot(f"touch-{round_ + 1}")
+    most, made = s.text_inputs_enabled()
+    check(most <= 1, f"{most} text inputs enabled at once on the seat")
+    print(f"text inputs of version 3 made: {made}, enabled at once: at most {most}")
 
 
 def rounds_by_keyboard(s):
@@ -823,7 +826,7 @@ def scenario_list():
                     options[key] = tuple(int(v) for v in value.split("x"))
                 elif key == "at":
                     options[key] = tuple(int(v) for v in value.split(","))
-                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland", "desktop"):
+                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland", "desktop", "im"):
                     options[key] = value or True
                 else:
                     options[key] = True

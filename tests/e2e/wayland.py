@@ -11,6 +11,7 @@ compositor's own, in device pixels."""
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import time
@@ -36,17 +37,28 @@ class WaylandSession(Session):
     display beside a working Wayland one does not matter."""
 
     def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False,
-                 magnifier=False, touch=False):
+                 magnifier=False, touch=False, im=None):
         super().__init__(kelmaro, shots, reader=reader)
         self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
-        self.magnifier, self.touch = magnifier, touch
+        self.magnifier, self.touch, self.im = magnifier, touch, im
         self.socket = "kelmaro-wl"
 
     def _start(self):
         self.start_desktop()
         if self.display is not None:
             self.env["DISPLAY"] = self.display
-        self.app = self._spawn([self.kelmaro], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env, said = self.env, subprocess.DEVNULL
+        if self.im:
+            # Qt's input method, as a session with IBus or fcitx set up names it.
+            env = dict(env, QT_IM_MODULE=self.im)
+        if self.touch:
+            # What the program and the desktop said to each other, for
+            # text_inputs_enabled().
+            # Kept with the shots, for a failure to be read.
+            env = dict(env, WAYLAND_DEBUG="client")
+            os.makedirs(self.shots, exist_ok=True)
+            said = open(os.path.join(self.shots, "protocol.log"), "w")
+        self.app = self._spawn([self.kelmaro], env=env, stdout=subprocess.DEVNULL, stderr=said)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
         if self.compositor == "weston":
             # Headless weston has no keyboard, so nothing takes the focus:
@@ -201,6 +213,26 @@ class WaylandSession(Session):
                      "--scale", str(self.scale), "--socket", self.socket, *keyboard],
                     env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config, **shown),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def text_inputs_enabled(self):
+        """The most text inputs of version 3 the program had enabled at once,
+        from its side of the protocol, and how many it made."""
+        enabled, most, made = set(), 0, 0
+        with open(os.path.join(self.shots, "protocol.log"), errors="replace") as said:
+            for line in said:
+                found = re.search(r"-> (zwp_text_input_v3#\d+)\.(enable|disable|destroy)\(", line)
+                if re.search(r"-> zwp_text_input_manager_v3#\d+\.get_text_input\(", line):
+                    made += 1
+                if not found:
+                    continue
+                name, request = found.groups()
+                if request == "enable":
+                    enabled.add(name)
+                else:
+                    enabled.discard(name)
+                most = max(most, len(enabled))
+                # A leave disables it too, as the protocol has it.
+        return most, made
 
     def x(self, *argv):
         """An X command on the virtual X server that shows KWin's output, so
