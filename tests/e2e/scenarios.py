@@ -7,6 +7,7 @@ back.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -233,6 +234,42 @@ def rounds_by_touch(s):
     most, made = s.text_inputs_enabled()
     check(most <= 1, f"{most} text inputs enabled at once on the seat")
     print(f"text inputs of version 3 made: {made}, enabled at once: at most {most}")
+
+
+def desktop_stopped(s):
+    """The desktop stops for 5 s (busy, or stopped) just after the child
+    tapped a digit: the program goes on answering (its accessibility
+    interface is served by the thread that paints), the check a screen
+    reader presses meanwhile is made, and once the desktop goes on, the
+    keyboard goes, and the next round by touch types every digit once."""
+    score = Score()
+    exercise = new_exercise(s, score, "touch")
+    wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up with no swipe")
+    quotient = exercise[0] // exercise[1]
+    typed = str(quotient)[0]
+    tap_on_keyboard(s, typed)
+    os.kill(s.shell.pid, signal.SIGSTOP)
+    stopped = time.monotonic()
+    try:
+        s.control("Button2").queryAction().doAction(0)
+        verdict = GOOD if typed == str(quotient) else WRONG
+        wait_for(lambda: s.text("Label5") == verdict, "the verdict while the desktop is stopped", 3)
+        answered = time.monotonic() - stopped
+        check(s.text("Edit1") == typed, "the typed digit kept")
+        time.sleep(max(0.0, 5 - (time.monotonic() - stopped)))
+    finally:
+        os.kill(s.shell.pid, signal.SIGCONT)
+    print(f"verdict read {answered:.2f} s after the desktop stopped, which went on after 5 s")
+    if typed == str(quotient):
+        score.good += 1
+    else:
+        score.wrong += 1
+    wait_for(lambda: not s.keyboard()[0], "the on-screen keyboard to go after the check")
+    exercise = new_exercise(s, score, "touch")
+    wait_for(lambda: s.keyboard()[0], "the on-screen keyboard to come up again")
+    answer_and_check(s, score, exercise, str(exercise[0] // exercise[1]), "touch")
+    most, made = s.text_inputs_enabled()
+    check(most <= 1, f"{most} text inputs enabled at once on the seat")
 
 
 def rounds_by_keyboard(s):
