@@ -101,7 +101,8 @@ class Session:
         shutil.rmtree(self.work, ignore_errors=True)
 
     def _spawn(self, argv, **kw):
-        proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, **kw)
+        kw.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(argv, **kw)
         self.procs.append(proc)
         return proc
 

@@ -199,15 +199,18 @@ class WaylandSession(Session):
             json.dump([{"name": "outputs", "data": [output]}, {"name": "setups", "data": [setup]}], displays)
         keyboard, shown = [], {}
         if self.touch:
-            # Plasma's virtual keyboard. KWin shows it for a text box reached
-            # by touch; its output's window has no touch device, so it is
-            # told to show it for the pointer too, which then stands in for
-            # the finger.
+            # Plasma's virtual keyboard, which KWin shows for a text box
+            # reached by touch: a finger through KWin's fake input (its
+            # output's window has no touch device), which KWin grants
+            # only to clients its permission checks know.
             if qt_version() < (6, 8):
                 raise Skip("the program's Qt types through no text-input protocol of its own, so it asks for "
                            "no on-screen keyboard")
+            self.finger = os.path.join(os.path.dirname(self.kelmaro), "kwin-touch")
+            if not os.access(self.finger, os.X_OK):
+                raise Skip("no kwin-touch (plasma-wayland-protocols was missing when the tests were built)")
             keyboard, shown = ["--inputmethod", shutil.which("maliit-keyboard") or "/usr/bin/maliit-keyboard"], \
-                {"KWIN_IM_SHOW_ALWAYS": "1"}
+                {"KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1"}
             self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)  # KWin tells its keyboard there
         self._spawn([kwin, "--x11-display", self.output_display, "--width", str(w), "--height", str(h),
                      "--scale", str(self.scale), "--socket", self.socket, *keyboard],
@@ -599,10 +602,16 @@ class WaylandSession(Session):
     def tap_at(self, x, y):
         """A tap at a point of the desktop, in its logical pixels: down, a
         moment, up, as a finger. The stream's pixels are the device's. On
-        KWin, a click there (see _start_kwin)."""
+        KWin, through its fake input (see _start_kwin)."""
         if self.compositor == "kwin":
-            self.x("xdotool", "mousemove", "--sync", str(round(x * self.scale)), str(round(y * self.scale)),
-                   "click", "1")
+            if not getattr(self, "touchscreen", None):
+                self.touchscreen = self._spawn([self.finger], env=self.env, stdin=subprocess.PIPE,
+                                               stdout=subprocess.PIPE, text=True)
+                check(self.touchscreen.stdout.readline().strip() == "ready", "kwin-touch did not start")
+                time.sleep(0.5)  # for the program to take the new touchscreen
+            self.touchscreen.stdin.write(f"{x} {y}\n")
+            self.touchscreen.stdin.flush()
+            check(self.touchscreen.stdout.readline().strip() == "tapped", "kwin-touch did not tap")
             return
         rd = "org.gnome.Mutter.RemoteDesktop.Session"
         self._call("org.gnome.Mutter.RemoteDesktop", self.rd_session, rd, "NotifyTouchDown",
