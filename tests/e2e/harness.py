@@ -130,10 +130,16 @@ class Session:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True,
                            env=self.env, check=True)
         if self.wm:
+            # Ready once it runs its start-up command, which openbox does
+            # as it enters its main loop. The root's window-manager mark
+            # comes far earlier, before its theme and fonts are loaded
+            # (slow on a machine's first run), and a window mapped then was
+            # seen never managed.
+            ready = os.path.join(self.work, "openbox-ready")
             with open(os.path.join(self.work, "openbox.log"), "w") as said:
-                self.openbox = self._spawn(["openbox", "--sm-disable"], env=self.env, stdout=said,
-                                           stderr=subprocess.STDOUT)
-            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.x("xprop", "-root"), "openbox")
+                self.openbox = self._spawn(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
+                                           env=self.env, stdout=said, stderr=subprocess.STDOUT)
+            wait_for(lambda: os.path.exists(ready), "openbox to finish starting", timeout=60)
         pyatspi.Registry.getDesktop(0).childCount  # bring up the accessibility bus first
         if self._want_reader:
             # Running before the window appears, as on a child's desktop.
