@@ -47,6 +47,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    prepareStartup();
     Application application(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--rounds") {
         TForm1 form([] { return tick; });

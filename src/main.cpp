@@ -4,6 +4,7 @@
 
 int main(int argc, char *argv[])
 {
+    prepareStartup();
     Application application(argc, argv);
     TForm1 Form1;
     Form1.show();

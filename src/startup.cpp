@@ -30,6 +30,13 @@ bool desktopIncludes(const QByteArray &name)
 }
 #endif
 
+// Every setting of the environment the program makes, with its reason.
+// Two always win over the user's own, because the window is laid out in
+// pixels and must stay so: QT_ENABLE_HIGHDPI_SCALING and QT_FONT_DPI; so
+// does QT_WAYLAND_DISABLE_FIXED_POSITIONS, without which the window's
+// place within Qt's frame is wrong (see Centring). The Wayland text input
+// is added to what the user disabled. The others fill in only what the
+// user left unset.
 void prepareEnvironment()
 {
 #ifdef Q_OS_WIN
@@ -124,7 +131,8 @@ void registerEmbeddedFonts()
 
 // While the application object connects to a window system, Qt's messages
 // are held back. Where none can be reached, Qt would print a page of advice
-// and abort; the program says so in one line and exits with a failure
+// and abort; the program says so in one line, with Qt's own lines after it
+// (which name the cause: a missing plugin, say), and exits with a failure
 // instead. Where one is reached, what was held is passed on as it came.
 namespace {
 
@@ -155,25 +163,32 @@ void holdWhileConnecting(QtMsgType type, const QMessageLogContext &context, cons
             + shown("WAYLAND_DISPLAY") + ", X11: DISPLAY " + shown("DISPLAY")
             + "); start it from a desktop session\n";
         std::fputs(line.constData(), stderr);
+        // Then Qt's own words: what it said on the way, which names the
+        // cause (a display refused, a plugin missing), and the first line
+        // of its last word; the advice after that is for developers.
+        for (const HeldMessage &message : held())
+            std::fputs((message.text.toUtf8() + '\n').constData(), stderr);
+        std::fputs((text.section(u'\n', 0, 0).toUtf8() + '\n').constData(), stderr);
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }
     held().push_back({type, context.category ? context.category : "default", text});
 }
 
+bool startupPrepared = false;
+
 } // namespace
 
-// The environment is read when the application object is made, so it is set
-// before, on the way to the base class.
-int &Application::prepared(int &argc)
+void prepareStartup()
 {
     prepareEnvironment();
     passOn = qInstallMessageHandler(holdWhileConnecting);
-    return argc;
+    startupPrepared = true;
 }
 
-Application::Application(int &argc, char **argv) : QApplication(prepared(argc), argv)
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    Q_ASSERT_X(startupPrepared, "Application", "prepareStartup() comes first");
     qInstallMessageHandler(passOn);
     for (const HeldMessage &message : std::exchange(held(), {})) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());

@@ -8,10 +8,14 @@
 
 class ReaderKeys;
 
-// Qt's application object, made the program's way: first the environment
-// (coordinates and font sizes are pixels as laid out, whatever the screen's
-// density, so the program does no scaling of its own), then the
-// application, tied to the installed desktop entry and its icon, then the
+// The steps before Qt's application object, which reads the environment
+// as it is made: the environment the program runs in (startup.cpp lists
+// every setting and why), and Qt's messages held while it connects to a
+// window system. Called first, then Application is made.
+void prepareStartup();
+
+// Qt's application object, made the program's way, once prepareStartup()
+// has run: tied to the installed desktop entry and its icon, then the
 // embedded typefaces (Open Sans as the default; Caladea standing in for
 // the Cambria the credit line asks for, where the system has none). A
 // screen reader's commands press no button in any of its windows
@@ -24,7 +28,5 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    static int &prepared(int &argc);
-
     ReaderKeys *readerKeys_ = nullptr;
 };

@@ -129,6 +129,7 @@ int main(int argc, char *argv[])
     if (!run(QStringLiteral("xprop -root -f _NET_SUPPORTED 32a -set _NET_SUPPORTED "
                             "_NET_FRAME_EXTENTS")))
         return 1;
+    prepareStartup();
     Application application(argc, argv);
     TestFraming test;
     return QTest::qExec(&test, argc, argv);

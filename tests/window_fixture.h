@@ -152,6 +152,7 @@ private:
 #define KELMARO_WINDOW_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        prepareStartup();                                                                          \
         Application application(argc, argv);                                                       \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -825,14 +825,23 @@ def broken_wayland(s):
 
 
 def no_window_system(kelmaro):
-    """Neither X nor Wayland to be had: one line, a failure, no abort."""
+    """Neither X nor Wayland to be had, or no way to reach one: the
+    program's line, then Qt's own words, which name the cause; a failure,
+    no abort."""
     env = dict(os.environ, DISPLAY=":99999", WAYLAND_DISPLAY="kelmaro-none", XDG_SESSION_TYPE="wayland")
     env.pop("QT_QPA_PLATFORM", None)
-    run = subprocess.run([kelmaro], env=env, capture_output=True, text=True, timeout=60)
-    lines = run.stderr.splitlines()
-    check(run.returncode == 1, f"exit status {run.returncode}, not 1 (a negative one is a signal)")
-    check(len(lines) == 1 and lines[0].startswith("kelmaro: no window system could be reached")
-          and "kelmaro-none" in lines[0] and ":99999" in lines[0], f"it said {lines}")
+    for platform, cause in ((None, "could not connect to display :99999"),
+                            ("kelmaro-no-such", 'Could not find the Qt platform plugin "kelmaro-no-such"')):
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
+        run = subprocess.run([kelmaro], env=env, capture_output=True, text=True, timeout=60)
+        lines = run.stderr.splitlines()
+        check(run.returncode == 1, f"exit status {run.returncode}, not 1 (a negative one is a signal)")
+        check(lines and lines[0].startswith("kelmaro: no window system could be reached")
+              and "kelmaro-none" in lines[0] and ":99999" in lines[0], f"it said {lines}")
+        check(any(cause in line for line in lines[1:]), f"Qt's own words, {cause!r}, not in {lines}")
+        check(not any("Available platform plugins" in line for line in lines), f"Qt's advice in {lines}")
+        print(f"with QT_QPA_PLATFORM {platform or 'unset'}: {lines}")
 
 
 ONE = ((1920, 1080, 0, 0),)

@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never destroyed: libFuzzer leaves through exit(), after Qt's
     // per-thread data is gone.
+    prepareStartup();
     new Application(*argc, *argv);
     form = new TForm1([] { return tick; });
     form->show();

@@ -25,6 +25,7 @@ bool shoot(TForm1 &form, const QString &path)
 
 int main(int argc, char *argv[])
 {
+    prepareStartup();
     Application application(argc, argv);
     if (argc != 2)
         return 2;
