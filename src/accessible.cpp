@@ -76,7 +76,12 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
         return nullptr;
     if (className == QLatin1String("TForm1"))
         return new WindowInterface(static_cast<TForm1 *>(object));
-    if (className == QLatin1String("QLineEdit"))
+    // The answer box alone, while its window is the program's: a line edit
+    // elsewhere (a dialog's) keeps Qt's own. A widget being destroyed says
+    // it is a plain QWidget by then, and so does its window, so none is made
+    // for a box whose window is going, as Qt's factory guards against too.
+    if (className == QLatin1String("QLineEdit") && object->objectName() == QLatin1String("Edit1")
+        && qobject_cast<TForm1 *>(static_cast<QWidget *>(object)->window()))
         return new BoxInterface(static_cast<QLineEdit *>(object));
     return nullptr;
 }

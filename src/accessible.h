@@ -10,8 +10,8 @@ class TForm1;
 
 namespace accessible {
 
-// Puts the window's interface before Qt's own; once, at start-up, before
-// any window is made.
+// Puts the window's interface and the answer box's before Qt's own (every
+// other object keeps Qt's); once, at start-up, before any window is made.
 void installFactory();
 // Qt's own interfaces again, for objects first asked for from now on.
 void uninstallFactory();

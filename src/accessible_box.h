@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A line edit as a screen reader and a magnifier see it: its text, caret
-// and selection, read through QLineEdit's public API. Unlike Qt's own it
-// tells where each character is drawn, alignment and scrolling included,
-// and gives the caret a place at the end of the text too, where the child
-// types: GNOME's magnifier follows the caret only where it has a size.
+// The answer box as a screen reader and a magnifier see it: its text, caret
+// and selection, read through QLineEdit's public API. What it adds over
+// Qt's own line-edit interface: it tells where each character is drawn,
+// alignment and scrolling included, and gives the caret a place at the end
+// of the text too, where the child types (GNOME's magnifier follows the
+// caret only where it has a size). Made for the answer box alone.
 #pragma once
 
 #include <QAccessibleWidget>

@@ -5,6 +5,7 @@
 // description and, for a braille display, the name of whatever takes the
 // focus. (What Orca makes of it is heard and read end to end.)
 #include "accessible.h"
+#include "accessible_box.h"
 #include "accessible_ways.h"
 #include "spoken.h"
 #include "window_fixture.h"
@@ -116,6 +117,8 @@ private slots:
     void toldBeforeTheFocusMoves();
     void waysOfEachPlatform_data();
     void waysOfEachPlatform();
+    void ownInterfaceOnlyForTheAnswerBox_data();
+    void ownInterfaceOnlyForTheAnswerBox();
     void boxTellsAsQtDoes_data();
     void boxTellsAsQtDoes();
     void boxAtTheEnd_data();
@@ -537,6 +540,35 @@ void TestAccessibility::boxTellsAsQtDoes_data()
     QTest::newRow("placeholder") << "" << 0 << -1 << 0 << false << "ide";
 }
 
+void TestAccessibility::ownInterfaceOnlyForTheAnswerBox_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("the answer box") << u"answer box"_s << true;
+    QTest::newRow("another line edit in the window") << u"another in the form"_s << false;
+    QTest::newRow("a line edit named so in another window") << u"named so elsewhere"_s << false;
+}
+
+// Every line edit but the answer box keeps Qt's own interface.
+void TestAccessibility::ownInterfaceOnlyForTheAnswerBox()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, own);
+    QWidget elsewhere;
+    QLineEdit *box = w.form->answerBox();
+    if (where == u"another in the form"_s) {
+        box = new QLineEdit(w.form.get());
+        box->setObjectName(u"Edit2"_s);
+    } else if (where == u"named so elsewhere"_s) {
+        box = new QLineEdit(&elsewhere);
+        box->setObjectName(u"Edit1"_s);
+    }
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(box);
+    QVERIFY(made);
+    const bool isOwn = dynamic_cast<accessible::BoxInterface *>(made) != nullptr;
+    QCOMPARE(isOwn, own);
+}
+
 // The box's interface tells what Qt's own tells of the same line edit, the
 // text and the caret as a screen reader reads them; only where each
 // character stands differs (boxCharactersWhereDrawn).
@@ -551,6 +583,7 @@ void TestAccessibility::boxTellsAsQtDoes()
 
     const auto made = [&] {
         auto *box = new QLineEdit(w.form.get());
+        box->setObjectName(u"Edit1"_s); // as the answer box is named
         box->setAccessibleName(u"Válasz"_s);
         box->setText(text);
         box->setReadOnly(readOnly);
