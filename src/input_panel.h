@@ -31,5 +31,6 @@ public:
     virtual void close() = 0;
 };
 
-// Made on the box's first focus, never at start-up.
+// Made with the window; where one is made, it asks the desktop for nothing
+// and waits for no answer before the box has the focus.
 std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *box);

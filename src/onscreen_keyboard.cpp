@@ -11,8 +11,8 @@
 
 #include <utility>
 
-OnScreenKeyboard::OnScreenKeyboard(QLineEdit *box, QWidget *trigger, PanelMaker makePanel)
-    : QObject(box), box_(box), trigger_(trigger), makePanel_(std::move(makePanel))
+OnScreenKeyboard::OnScreenKeyboard(QLineEdit *box, QWidget *trigger, const PanelMaker &makePanel)
+    : QObject(box), box_(box), trigger_(trigger), panel_(makePanel(box))
 {
     box_->installEventFilter(this);
     trigger_->installEventFilter(this);
@@ -49,8 +49,8 @@ bool OnScreenKeyboard::eventFilter(QObject *watched, QEvent *event)
                 reachedFor();
             break;
         case QEvent::FocusOut:
-            if (std::exchange(focusedIn_, false) && panel())
-                panel()->close();
+            if (std::exchange(focusedIn_, false) && panel_)
+                panel_->close();
             break;
         default:
             break;
@@ -69,17 +69,17 @@ void OnScreenKeyboard::reachedFor()
 
 void OnScreenKeyboard::focusedNow()
 {
-    if (!panel())
+    if (!panel_)
         return;
-    panel()->focusIn(box_->inputMethodHints(), cursorInSurface());
+    panel_->focusIn(box_->inputMethodHints(), cursorInSurface());
     focusedIn_ = true;
 }
 
 void OnScreenKeyboard::openNow()
 {
-    if (!box_->hasFocus() || !panel())
+    if (!box_->hasFocus() || !panel_)
         return;
-    panel()->open(box_->inputMethodHints(), cursorInSurface());
+    panel_->open(box_->inputMethodHints(), cursorInSurface());
     focusedIn_ = true;
 }
 
@@ -92,11 +92,4 @@ QRect OnScreenKeyboard::cursorInSurface() const
     if (const QWindow *handle = window->windowHandle())
         origin += QPoint(handle->frameMargins().left(), handle->frameMargins().top());
     return {origin, cursor.size()};
-}
-
-InputPanel *OnScreenKeyboard::panel()
-{
-    if (!std::exchange(panelMade_, true))
-        panel_ = makePanel_(box_);
-    return panel_.get();
 }

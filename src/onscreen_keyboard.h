@@ -25,12 +25,15 @@ class OnScreenKeyboard : public QObject
     Q_OBJECT
 
 public:
-    // Made when the box first takes the focus, so that starting costs nothing.
+    // Made with the window, before the desktop gives it the keyboard: a
+    // wlroots desktop tells a text input made later nothing of the focus
+    // until the focus moves. It waits for nothing.
     using PanelMaker = std::function<std::unique_ptr<InputPanel>(QLineEdit *)>;
 
     // Watches BOX and TRIGGER (what gives the box the focus) from now on; a
     // child of the box.
-    OnScreenKeyboard(QLineEdit *box, QWidget *trigger, PanelMaker makePanel = desktopInputPanel);
+    OnScreenKeyboard(QLineEdit *box, QWidget *trigger,
+                     const PanelMaker &makePanel = desktopInputPanel);
     ~OnScreenKeyboard() override;
 
 protected:
@@ -41,13 +44,10 @@ private:
     void reachedFor();
     void openNow();
     QRect cursorInSurface() const;
-    InputPanel *panel();
 
     QLineEdit *box_;
     QWidget *trigger_;
-    PanelMaker makePanel_;
     std::unique_ptr<InputPanel> panel_;
-    bool panelMade_ = false;
     bool triggerTapped_ = false;
     bool focusedIn_ = false;
 };

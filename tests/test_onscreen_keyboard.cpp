@@ -168,8 +168,8 @@ void TestOnScreenKeyboard::requests()
     for (const QString &what : steps)
         step(what);
     QCOMPARE(this->asked.requests.join(u' '), asked.join(u' '));
-    // Made once, when the box first has the focus: never at start-up.
-    QCOMPARE(this->asked.panelsMade, asked.isEmpty() ? 0 : 1);
+    // Made once, with the window.
+    QCOMPARE(this->asked.panelsMade, 1);
 }
 
 void TestOnScreenKeyboard::asksForDigitsAtTheCursor()
