@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessible.h"
 #include "startup.h"
 #include "unit1.h"
 
@@ -7,6 +8,8 @@ int main(int argc, char *argv[])
     prepareStartup();
     Application application(argc, argv);
     TForm1 Form1;
+    // What a screen reader is told of the form, from before its first focus.
+    accessible::install(&Form1);
     Form1.show();
     return application.exec();
 }

@@ -2,7 +2,6 @@
 #include "unit1.h"
 #include "ui_unit1.h"
 
-#include "accessible.h"
 #include "answer.h"
 #include "centring.h"
 #include "exercises.h"
@@ -81,7 +80,6 @@ TForm1::TForm1(TickSource tick, QWidget *parent)
 
     // Told with the start button, the first thing a screen reader meets.
     setLesson(ui->Button1, spoken::startHelp());
-    accessible::install(this);
     ui->Button1->setFocus();
 }
 

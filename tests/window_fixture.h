@@ -2,6 +2,7 @@
 // Helpers for tests that open the real window on an X server.
 #pragma once
 
+#include "accessible.h"
 #include "exercises.h"
 #include "judged_truth.h"
 #include "startup.h"
@@ -59,6 +60,7 @@ public:
     {
         PROB = JO = ROSSZ = 0;
         form = std::make_unique<TForm1>([this] { return tick; });
+        accessible::install(form.get()); // as the program does
         form->show();
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get());
