@@ -231,6 +231,13 @@ def rounds_by_touch(s):
             x, y, w, h = s.rect(name)
             check(0 <= window_top + y and window_top + y + h <= s.size[1], f"{name} off the screen")
         s.screenshot(f"touch-{round_ + 1}")
+        if s.compositor == "sway" and round_ == 0:
+            # The window loses the keyboard and gets it back, which a
+            # wlroots desktop tells every text input of the window's.
+            s.sway("workspace", "2")
+            time.sleep(0.5)
+            s.sway("workspace", "1")
+            time.sleep(0.5)
     most, made = s.text_inputs_enabled()
     check(most <= 1, f"{most} text inputs enabled at once on the seat")
     print(f"text inputs of version 3 made: {made}, enabled at once: at most {most}")

@@ -98,7 +98,7 @@ class WaylandSession(Session):
             self.env.pop(name, None)
         # What each desktop's session says it is; Qt chooses its window
         # decorations by it.
-        desktop = {"gnome": "GNOME", "kwin": "KDE"}.get(self.compositor)
+        desktop = {"gnome": "GNOME", "kwin": "KDE", "sway": "sway"}.get(self.compositor)
         if desktop:
             self.env["XDG_CURRENT_DESKTOP"] = desktop
         getattr(self, "_start_" + self.compositor)()
@@ -217,6 +217,74 @@ class WaylandSession(Session):
                     env=dict(self.env, DISPLAY=self.output_display, XDG_CONFIG_HOME=config, **shown),
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def _start_sway(self):
+        """sway, the wlroots compositor, drawing its output into a window of
+        a virtual X server of the test's own, as KWin does: its pointer is
+        that window's, a lasting device that the tests' clicks reach
+        (headless, sway has none). It will not run as root: then as
+        nobody, with a runtime folder of its own, its socket linked into
+        the session's. With touch, squeekboard, the on-screen keyboard
+        wlroots desktops run, told the screen keyboard is on."""
+        if self.touch and qt_version() < (6, 8):
+            raise Skip("the program's Qt types through no text-input protocol of its own")
+        w, h = self.size
+        server = self._spawn([os.path.join(HERE, "..", "session", "x-server"), "Xvfb", "-screen", "0",
+                              f"{w}x{h}x24", "-nolisten", "tcp", "-ac"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        number = server.stdout.readline().strip()
+        check(number, "Xvfb did not start for sway")
+        self.output_display = ":" + number
+        own = os.path.join(self.work, "sway")
+        os.makedirs(os.path.join(own, "run"), mode=0o700)
+        config = os.path.join(own, "config")
+        with open(config, "w") as settings:
+            settings.write(f"output * resolution {w}x{h} bg {KWIN_BACKGROUND} solid_color\n"
+                           "default_border normal\nfor_window [title=\"^Kelmaro$\"] floating enable\n")
+        user = []
+        if os.geteuid() == 0:
+            shutil.chown(os.path.join(own, "run"), "nobody")
+            os.chmod(self.work, 0o711)  # for nobody to reach its folder
+            user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        os.makedirs(self.shots, exist_ok=True)
+        with open(os.path.join(self.shots, "sway.log"), "w") as said:
+            self._spawn([*user, "env", f"DISPLAY={self.output_display}", f"XDG_RUNTIME_DIR={own}/run",
+                         f"HOME={own}", "WLR_BACKENDS=x11", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1",
+                         "sway", "-c", config], stdout=said, stderr=subprocess.STDOUT)
+        made = wait_for(lambda: [n for n in glob.glob(os.path.join(own, "run", "wayland-*"))
+                                 if not n.endswith(".lock")], "sway's socket (its log: sway.log)", 60)
+        os.symlink(made[0], os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket))
+        self.sway_ipc = wait_for(lambda: glob.glob(os.path.join(own, "run", "sway-ipc.*")), "sway's IPC")[0]
+        if self.touch:
+            settings = os.path.join(own, "settings", "glib-2.0", "settings")
+            os.makedirs(settings)
+            with open(os.path.join(settings, "keyfile"), "w") as keyfile:
+                keyfile.write("[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n")
+            self._spawn(["squeekboard"], env=dict(self.env, WAYLAND_DISPLAY=self.socket, GSETTINGS_BACKEND="keyfile",
+                                                  XDG_CONFIG_HOME=os.path.join(own, "settings")),
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)  # squeekboard tells its state there
+            wait_for(lambda: self._has_name("sm.puri.OSK0"), "squeekboard on the session bus", 30)
+
+    def _sway_client(self):
+        """The client area's top-left, as sway places the window."""
+        def find(node):
+            if node.get("name") == "Kelmaro":
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found:
+                    return found
+            return None
+        window = find(json.loads(self.sway("-t", "get_tree")))
+        check(window, "no Kelmaro window in sway's tree")
+        outer, inner = window["rect"], window["window_rect"]
+        return outer["x"] + inner["x"], outer["y"] + inner["y"]
+
+    def sway(self, *command):
+        """A command to sway, as its own swaymsg gives it."""
+        return subprocess.run(["swaymsg", "-s", self.sway_ipc, *command], check=True, capture_output=True,
+                              text=True, timeout=20).stdout
+
     def text_inputs_enabled(self):
         """The most text inputs of version 3 the program had enabled at once,
         from its side of the protocol, and how many it made."""
@@ -240,7 +308,7 @@ class WaylandSession(Session):
     def x(self, *argv):
         """An X command on the virtual X server that shows KWin's output, so
         that the keys and clicks of an X session reach KWin."""
-        check(self.compositor == "kwin", f"no X server shows {self.compositor}'s output")
+        check(self.compositor in ("kwin", "sway"), f"no X server shows {self.compositor}'s output")
         return subprocess.run(argv, env=dict(self.env, DISPLAY=self.output_display), check=True,
                               capture_output=True, text=True, timeout=20).stdout
 
@@ -603,6 +671,11 @@ class WaylandSession(Session):
         """A tap at a point of the desktop, in its logical pixels: down, a
         moment, up, as a finger. The stream's pixels are the device's. On
         KWin, through its fake input (see _start_kwin)."""
+        if self.compositor == "sway":
+            # sway's output window has a pointer and no touch device; for
+            # squeekboard and the program a click is taken as a tap is.
+            self.x("xdotool", "mousemove", "--sync", str(round(x)), str(round(y)), "click", "1")
+            return
         if self.compositor == "kwin":
             if not getattr(self, "touchscreen", None):
                 self.touchscreen = self._spawn([self.finger], env=self.env, stdin=subprocess.PIPE,
@@ -624,6 +697,8 @@ class WaylandSession(Session):
         logical pixels."""
         if self.compositor == "kwin":
             return self._maliit()
+        if self.compositor == "sway":
+            return self._squeekboard()
         up, xywh, stage_width = self._keyboard_view("Keyboard")
         return up, self._logical(xywh, stage_width)
 
@@ -632,6 +707,15 @@ class WaylandSession(Session):
         bottom of the screen from the first row that is not the desktop's."""
         (up,) = self._call("org.kde.KWin", "/VirtualKeyboard", "org.freedesktop.DBus.Properties", "Get",
                            GLib.Variant("(ss)", ("org.kde.kwin.VirtualKeyboard", "visible")))
+        return self._keyboard_at_bottom(up)
+
+    def _squeekboard(self):
+        """squeekboard, as it tells itself, where it draws itself (as _maliit)."""
+        (up,) = self._call("sm.puri.OSK0", "/sm/puri/OSK0", "org.freedesktop.DBus.Properties", "Get",
+                           GLib.Variant("(ss)", ("sm.puri.OSK0", "Visible")))
+        return self._keyboard_at_bottom(up)
+
+    def _keyboard_at_bottom(self, up):
         if not up:
             return False, (0, self.size[1], self.size[0], 0)
         from PIL import Image
@@ -655,6 +739,9 @@ class WaylandSession(Session):
         the window out of its keyboard's way. On GNOME the keyboard may lie
         over it, so it is read from the frame, which the first call measures
         the client area in."""
+        if self.compositor == "sway":
+            self._origin = self._sway_client()
+            return self._origin
         if self.compositor == "kwin":
             # By a part of the client area that stays as it is drawn at the
             # start (the score's captions): the keyboard may be over the
@@ -678,16 +765,31 @@ class WaylandSession(Session):
         (xywh,) = self._keyboard_view("Window")
         return self._logical(xywh, self._stage())
 
+    def _squeekboard_key(self, label):
+        """Where squeekboard's number pad has a digit: four rows of five
+        keys, ( 1 2 3 ) / # 4 5 6 + / * 7 8 9 - / then 0 second."""
+        up, (_, top, w, h) = self._squeekboard()
+        places = {str(d): (1 + (d - 1) % 3, (d - 1) // 3) for d in range(1, 10)} | {"0": (1, 3)}
+        if not up or label not in places:
+            return None
+        column, row = places[label]
+        return (column * w / 5, top + row * h / 4, w / 5, h / 4)
+
     def keyboard_key(self, label):
         """Where the on-screen keyboard shows a key, or None."""
         if self.compositor == "kwin":
             return self._maliit_key(label)
+        if self.compositor == "sway":
+            return self._squeekboard_key(label)
         (xywh,) = self._keyboard_view("Key", GLib.Variant("(s)", (label,)))
         return self._logical(xywh, self._stage()) if xywh else None
 
     def client_origin(self):
         """Where the client area is on the desktop, in its logical pixels:
-        found in a screenshot of the whole desktop by the window's own."""
+        found in a screenshot of the whole desktop by the window's own (on
+        sway, as sway tells it)."""
+        if getattr(self, "_origin", None) is None and self.compositor == "sway":
+            self._origin = self._sway_client()
         if getattr(self, "_origin", None) is None:
             self._origin = find_client(self.device_shot("desktop"), self.device_shot("window", window=True),
                                        self.scale)
@@ -709,7 +811,7 @@ class WaylandSession(Session):
                                      GLib.Variant("(bbs)", (False, False, path)))
             check(done, "GNOME Shell took no screenshot")
             return path
-        if self.compositor == "kwin":
+        if self.compositor in ("kwin", "sway"):
             self.x("import", "-window", "root", path)
             if window:
                 crop(path, window_box(path, KWIN_BACKGROUND), path)
