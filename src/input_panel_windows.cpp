@@ -39,11 +39,12 @@ private:
         // Text Services' own library, from System32; Windows without it
         // (Server Core) has no touch keyboard either.
         using SetScope = HRESULT(WINAPI *)(HWND, InputScope);
-        static const auto set = [] {
+        static const SetScope set = []() -> SetScope {
             HMODULE library = LoadLibraryExW(L"msctf.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-            return library ? reinterpret_cast<SetScope>(
-                       reinterpret_cast<void *>(GetProcAddress(library, "SetInputScope")))
-                           : nullptr;
+            if (!library)
+                return nullptr;
+            FARPROC found = GetProcAddress(library, "SetInputScope");
+            return reinterpret_cast<SetScope>(reinterpret_cast<void *>(found));
         }();
         if (set)
             set(reinterpret_cast<HWND>(box_->window()->winId()), scope);
