@@ -13,6 +13,7 @@ import json
 import os
 import re
 import shutil
+import stat
 import subprocess
 import time
 
@@ -242,6 +243,9 @@ class WaylandSession(Session):
                            "default_border normal\nfor_window [title=\"^Kelmaro$\"] floating enable\n")
         user = []
         if os.geteuid() == 0:
+            if not os.stat("/").st_mode & stat.S_IXOTH:
+                raise Skip("sway will not run as root, and another user cannot reach the root folder here "
+                           "(a root made by mktemp, as a chroot's may be)")
             shutil.chown(os.path.join(own, "run"), "nobody")
             os.chmod(self.work, 0o711)  # for nobody to reach its folder
             user = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
