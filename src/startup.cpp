@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include "accessible.h"
+#include "desktop_colours.h"
 #include "reader_keys.h"
 
 #include <QApplication>
@@ -196,6 +197,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     }
     setDesktopFileName(QStringLiteral(KELMARO_APP_ID));
     registerEmbeddedFonts();
+    // Before the window is made, so that its first frame has them.
+    followDesktopColours(this);
     accessible::installFactory();
     readerKeys_ = new ReaderKeys(this);
     installEventFilter(readerKeys_);

@@ -64,9 +64,10 @@ class Session:
     """One X server, window manager and kelmaro; everything stopped on exit."""
 
     def __init__(self, kelmaro, shots, monitors=((1920, 1080, 0, 0),), wm=False, dpi=96, reader=False,
-                 hinting=None):
+                 hinting=None, colours=None):
         self.kelmaro, self.shots = kelmaro, shots
         self.monitors, self.wm, self.dpi, self.hinting = monitors, wm, dpi, hinting
+        self.colours, self.settings = colours, None
         self.reader = None
         self._want_reader = reader
         self.procs = []
@@ -146,6 +147,11 @@ class Session:
             from screenreader import ScreenReader
             self.reader = ScreenReader(self, contracted=self._want_reader == "contracted")
             self.reader.start()
+        if self.colours:
+            # The desktop's colours, chosen before the program starts.
+            from desktop_settings import GnomeSettings
+            self.settings = GnomeSettings(self.work, self.env)
+            self.settings.start(self.colours)
         said = open(os.path.join(self.work, "kelmaro.log"), "w")
         self.app = self._spawn([self.kelmaro], env=self.env, stdout=said, stderr=subprocess.STDOUT)
         said.close()

@@ -631,6 +631,128 @@ def same_letters_at_any_hinting(s):
     check(differ == "0", f"{differ} pixels differ between full and default hinting")
 
 
+# The window's background and text in each of GNOME's schemes, as GTK's
+# themes draw them (Adwaita's dark; HighContrast and HighContrastInverse):
+# what a GTK program beside the window shows. The default is Qt's own.
+SCHEME_COLOURS = {
+    "default": ((0xef, 0xef, 0xef), (0, 0, 0)),
+    "dark": ((0x35, 0x35, 0x35), (0xee, 0xee, 0xec)),
+    "high-contrast": ((0xff, 0xff, 0xff), (0, 0, 0)),
+    "high-contrast-dark": ((0, 0, 0), (0xff, 0xff, 0xff)),
+}
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    """The contrast ratio of two colours, as WCAG reckons it."""
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+class WindowPixels:
+    """One picture of the client area, read by the controls' places."""
+
+    def __init__(self, s, name):
+        from PIL import Image
+        self.image = Image.open(s.window_image(name)).convert("RGB")
+        self.origin = s.client_rect()[:2]
+        self.s = s
+
+    def at(self, x, y):
+        return self.image.getpixel((x, y))
+
+    def background(self):
+        return self.at(790, 10)  # a corner nothing is drawn in
+
+    def ink(self, name):
+        """The colour of a control's text: its pixel farthest from the
+        background (the core of a stem, never blended)."""
+        x, y, w, h = self.s.rect(name)
+        x, y = x - self.origin[0], y - self.origin[1]
+        back = self.background()
+        pixels = [self.at(i, j) for i in range(x, x + w) for j in range(y, y + h)]
+        return max(pixels, key=lambda p: sum((a - b) ** 2 for a, b in zip(p, back)))
+
+    def outline(self, name):
+        """The colour of a control's left edge, half way down."""
+        x, y, w, h = self.s.rect(name)
+        return self.at(x - self.origin[0], y - self.origin[1] + h // 2)
+
+
+def near(a, b, within=8):
+    return all(abs(x - y) <= within for x, y in zip(a, b))
+
+
+def hex_colour(rgb):
+    return "#%02x%02x%02x" % rgb
+
+
+def desktop_colours(s):
+    """GNOME's scheme, chosen before the start, is already the first
+    window's; every switch while an answer is typed is followed at once,
+    with nothing typed lost; back on the default the window is Qt's own
+    again. Prints each scheme's colours and their contrast."""
+    def look(scheme, shot):
+        pixels = WindowPixels(s, shot)
+        back, text = SCHEME_COLOURS[scheme]
+        check(pixels.background() == back, f"{scheme}: background {hex_colour(pixels.background())}")
+        for name in ("Label1", "Label10", "Label6"):
+            check(near(pixels.ink(name), text), f"{scheme}: {name} in {hex_colour(pixels.ink(name))}")
+        if scheme.startswith("high-contrast"):
+            for name in (n for n in ("Edit1", "Button1", "Button2") if s.enabled(n)):
+                check(pixels.outline(name) == text, f"{scheme}: {name} outlined in {hex_colour(pixels.outline(name))}")
+        return pixels
+
+    def switch(scheme):
+        s.settings.set(scheme)
+        try:
+            wait_for(lambda: WindowPixels(s, "switching").background() == SCHEME_COLOURS[scheme][0],
+                     f"the window to take {scheme}", 10)
+        except Failure:
+            raise Failure(f"the window did not take {scheme}; the portal says {s.settings.said()}")
+
+    first = s.colours
+    look(first, "first")
+    start_state(s)
+    score = Score()
+    exercise = new_exercise(s, score, "keyboard")
+    right = str(exercise[0] // exercise[1])
+
+    def typed_in():
+        for scheme in ("dark", "high-contrast-dark", "default", first):
+            switch(scheme)
+            look(scheme, scheme + "-typing")
+            check(s.text("Edit1") == right and s.focused() == "Edit1", f"after {scheme}: the answer box holds "
+                  f"{s.text('Edit1')!r}, focus on {s.focused()}")
+    answer_and_check(s, score, exercise, right, "keyboard", typed_in=typed_in)
+    # A wrong answer shows the solution, in the form's own red.
+    exercise = new_exercise(s, score, "keyboard")
+    rows = []
+
+    def measured():
+        for scheme in ("default", "dark", "high-contrast", "high-contrast-dark"):
+            switch(scheme)
+            pixels = look(scheme, scheme + "-solution")
+            back, text = pixels.background(), pixels.ink("Label10")
+            solution, credit = pixels.ink("Label15"), pixels.ink("Label14")
+            check(near(solution, (255, 0, 0)), f"{scheme}: the solution in {hex_colour(solution)}")
+            rows.append(f"{scheme}: background {hex_colour(back)}, text {hex_colour(text)} "
+                        f"{contrast(back, text):.1f}:1, solution {hex_colour(solution)} "
+                        f"{contrast(back, solution):.1f}:1, credit line {hex_colour(credit)} "
+                        f"{contrast(back, credit):.1f}:1")
+        switch(first)
+        check(s.text("Label5") == WRONG, "the verdict stays")
+    answer_and_check(s, score, exercise, str(exercise[0] // exercise[1] + 1), "keyboard", judged=measured)
+    print("\n".join(rows))
+
+
 def x_reference(kelmaro, shots, desktop=None):
     """The client area at the start on an X server of its own, the pixels
     every other window system is held to; on the desktop named, as its
@@ -879,7 +1001,8 @@ def scenario_list():
                     options[key] = tuple(int(v) for v in value.split("x"))
                 elif key == "at":
                     options[key] = tuple(int(v) for v in value.split(","))
-                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland", "desktop", "im"):
+                elif key in ("hinting", "reader", "compositor", "display", "session", "wayland", "desktop", "im",
+                             "colours"):
                     options[key] = value or True
                 else:
                     options[key] = True

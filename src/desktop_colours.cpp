@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop_colours.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace {
+
+struct Colours {
+    QColor window, text, base, button, highlight, highlightedText, disabled;
+};
+
+// GNOME's own: its dark style as GTK's Adwaita draws it, its high contrast
+// as GTK's HighContrast themes do (black on white; white on black where the
+// dark style is also chosen).
+Colours colours(DesktopScheme scheme)
+{
+    switch (scheme) {
+    case DesktopScheme::Dark:
+        return {QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x2d, 0x2d, 0x2d),
+                QColor(0x3a, 0x3a, 0x3a), QColor(0x15, 0x53, 0x9e), Qt::white, QColor(0x91, 0x91, 0x90)};
+    case DesktopScheme::HighContrast:
+        return {Qt::white, Qt::black, Qt::white, Qt::white, Qt::black, Qt::white, QColor(0x5e, 0x5c, 0x64)};
+    case DesktopScheme::HighContrastDark:
+        return {Qt::black, Qt::white, Qt::black, Qt::black, Qt::white, Qt::black, QColor(0x9a, 0x99, 0x96)};
+    case DesktopScheme::Default:
+        break;
+    }
+    return {};
+}
+
+bool highContrast(DesktopScheme scheme)
+{
+    return scheme == DesktopScheme::HighContrast || scheme == DesktopScheme::HighContrastDark;
+}
+
+} // namespace
+
+DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y)
+{
+    const bool dark = appearance.value(QStringLiteral("color-scheme")).toUInt() == 1;
+    const bool high = appearance.value(QStringLiteral("contrast")).toUInt() == 1
+                   || gnomeA11y.value(QStringLiteral("high-contrast")).toBool();
+    if (high)
+        return dark ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
+    return dark ? DesktopScheme::Dark : DesktopScheme::Default;
+}
+
+QPalette schemePalette(DesktopScheme scheme)
+{
+    if (scheme == DesktopScheme::Default)
+        return {}; // nothing set: Qt's own palette fills in every role
+    const Colours c = colours(scheme);
+    // Bevels a shade either side of the buttons' face; Qt's style draws the
+    // buttons' and the box's outlines from the window's colour.
+    const bool darkFace = c.window.lightness() < 128;
+    QPalette palette(c.text, c.button, darkFace ? c.button.lighter(130) : c.button.darker(110),
+                     darkFace ? c.button.darker(160) : c.button.darker(150),
+                     darkFace ? c.button.darker(130) : c.button.darker(125), c.text,
+                     darkFace ? Qt::white : Qt::black, c.base, c.window);
+    palette.setColor(QPalette::ButtonText, c.text);
+    palette.setColor(QPalette::Highlight, c.highlight);
+    palette.setColor(QPalette::HighlightedText, c.highlightedText);
+    palette.setColor(QPalette::AlternateBase, c.window);
+    palette.setColor(QPalette::ToolTipBase, c.base);
+    palette.setColor(QPalette::ToolTipText, c.text);
+    palette.setColor(QPalette::PlaceholderText, c.disabled);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, c.disabled);
+    return palette;
+}
+
+QString schemeStyleSheet(DesktopScheme scheme)
+{
+    if (!highContrast(scheme))
+        return {};
+    // Under high contrast every control has an outline in the text's own
+    // colour, as the desktop draws its own; the keyboard's focus a wider
+    // one; a button that cannot be pressed yet is drawn in the dim colour.
+    const Colours c = colours(scheme);
+    return QStringLiteral("QPushButton, QLineEdit { border: 2px solid %1; background: %2; color: %1; }"
+                          "QPushButton:focus, QLineEdit:focus { border-width: 4px; }"
+                          "QPushButton:pressed { background: %1; color: %2; }"
+                          "QPushButton:disabled { border-color: %3; color: %3; }")
+        .arg(c.text.name(), c.base.name(), c.disabled.name());
+}
+
+void applyScheme(QApplication *application, DesktopScheme scheme)
+{
+    // The style sheet's engine keeps each control's palette from when it
+    // took the sheet, and gives it back when the sheet goes: so the sheet
+    // goes first, the palette changes, and the new sheet comes last. With
+    // no sheet and the palette reset, the default scheme is Qt's own again,
+    // pixel for pixel.
+    if (!application->styleSheet().isEmpty())
+        application->setStyleSheet(QString());
+    application->setPalette(schemePalette(scheme));
+    const QString sheet = schemeStyleSheet(scheme);
+    if (!sheet.isEmpty())
+        application->setStyleSheet(sheet);
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's own colours: the light default, its dark style, its high
+// contrast. Windows hands its system colours to Qt's style itself; on
+// Linux the program asks the desktop's settings portal, without loading a
+// desktop's platform theme (startup.cpp says why it loads none).
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+class QApplication;
+class QPalette;
+
+enum class DesktopScheme { Default, Dark, HighContrast, HighContrastDark };
+
+// What the settings portal says, by namespace ("org.freedesktop.appearance":
+// color-scheme 1 is dark, contrast 1 is high; GNOME before 47 says high
+// contrast only as "org.gnome.desktop.a11y.interface" high-contrast).
+DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y);
+
+// The palette and the style sheet a scheme gives the whole program; the
+// default scheme's are Qt's own (a default palette, no sheet).
+QPalette schemePalette(DesktopScheme scheme);
+QString schemeStyleSheet(DesktopScheme scheme);
+
+// Takes the desktop's scheme before the first frame, and each change while
+// the program runs. Does nothing outside a desktop session.
+void followDesktopColours(QApplication *application);
+
+// Puts a scheme's colours on the whole program at once.
+void applyScheme(QApplication *application, DesktopScheme scheme);

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's colours on Linux, from its settings portal: GNOME's and
+// Plasma's, and any other desktop's that has one, over D-Bus, which Qt's
+// accessibility already connects to. A desktop's platform theme is not
+// loaded for it (GTK's would cost most of the start-up).
+#include "desktop_colours.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QObject>
+#include <QTimer>
+
+namespace {
+
+constexpr QLatin1String portalService("org.freedesktop.portal.Desktop");
+constexpr QLatin1String portalPath("/org/freedesktop/portal/desktop");
+constexpr QLatin1String settingsInterface("org.freedesktop.portal.Settings");
+constexpr QLatin1String appearanceNamespace("org.freedesktop.appearance");
+constexpr QLatin1String gnomeA11yNamespace("org.gnome.desktop.a11y.interface");
+
+// A desktop that answers at once is the usual case; a portal being started
+// for the first time was measured to answer in 0.15 s. Past this the window
+// shows in the default colours, and takes the desktop's when the answer
+// comes: a frame late, never a window late.
+constexpr int firstAnswerWithinMs = 500;
+
+class PortalColours : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PortalColours(QApplication *application) : QObject(application), application_(application)
+    {
+        pending_.setSingleShot(true);
+        pending_.setInterval(0);
+        connect(&pending_, &QTimer::timeout, this, &PortalColours::apply);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // Listened for first, so that no change is missed. The slot takes
+        // the whole message: Qt 6.4 refuses one that takes the value's own
+        // types once its accessibility bridge has started.
+        bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                    SLOT(settingChanged(QDBusMessage)));
+        const QDBusMessage reply = bus.call(readAll(), QDBus::Block, firstAnswerWithinMs);
+        if (reply.type() == QDBusMessage::ReplyMessage) {
+            take(reply);
+            return;
+        }
+        if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+            return; // no portal here, or one without settings: Qt's own colours
+        auto *late = new QDBusPendingCallWatcher(bus.asyncCall(readAll()), this);
+        connect(late, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
+            if (!call->isError())
+                take(call->reply());
+            call->deleteLater();
+        });
+    }
+
+private Q_SLOTS:
+    // (namespace, key, value), from whoever sends it on the bus: at worst
+    // a wrong scheme, never more.
+    void settingChanged(const QDBusMessage &message)
+    {
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() != 3)
+            return;
+        const QString space = arguments.at(0).toString();
+        const QString key = arguments.at(1).toString();
+        const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+        if (space == appearanceNamespace)
+            appearance_.insert(key, value);
+        else if (space == gnomeA11yNamespace)
+            gnomeA11y_.insert(key, value);
+        else
+            return;
+        // A switch comes as several settings, one after another (GNOME's
+        // high contrast off and its dark style on): shown once all are in.
+        if (!pending_.isActive())
+            pending_.start();
+    }
+
+private:
+    static QDBusMessage readAll()
+    {
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
+        message << QStringList{appearanceNamespace, gnomeA11yNamespace};
+        return message;
+    }
+
+    // The answer is a{sa{sv}}: each namespace asked for, with its keys.
+    void take(const QDBusMessage &reply)
+    {
+        if (reply.arguments().isEmpty())
+            return;
+        const auto all = reply.arguments().constFirst().value<QDBusArgument>();
+        if (all.currentType() != QDBusArgument::MapType)
+            return;
+        all.beginMap();
+        while (!all.atEnd()) {
+            QString space;
+            QVariantMap values;
+            all.beginMapEntry();
+            all >> space >> values;
+            all.endMapEntry();
+            if (space == appearanceNamespace)
+                appearance_.insert(values);
+            else if (space == gnomeA11yNamespace)
+                gnomeA11y_.insert(values);
+        }
+        all.endMap();
+        apply();
+    }
+
+    void apply()
+    {
+        const DesktopScheme scheme = schemeFromPortal(appearance_, gnomeA11y_);
+        // Qt's own colours stay untouched until the desktop asks for others.
+        if (scheme == shown_)
+            return;
+        shown_ = scheme;
+        applyScheme(application_, scheme);
+    }
+
+    QApplication *application_;
+    QVariantMap appearance_;
+    QVariantMap gnomeA11y_;
+    DesktopScheme shown_ = DesktopScheme::Default;
+    QTimer pending_;
+};
+
+} // namespace
+
+void followDesktopColours(QApplication *application)
+{
+    // Only in a desktop's session: with none there is no one to ask, and
+    // the session bus, if any, would be asked to start a portal for nothing.
+    if (qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP"))
+        return;
+    if (!QDBusConnection::sessionBus().isConnected())
+        return;
+    new PortalColours(application);
+}
+
+#include "desktop_colours_portal.moc"

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The desktop's colour schemes: which one the desktop's settings name, and
+// the whole window in each, switched while an answer is being typed.
+#include "desktop_colours.h"
+#include "window_fixture.h"
+
+#include <QImage>
+#include <QPalette>
+
+#include <cstdlib>
+
+Q_DECLARE_METATYPE(DesktopScheme)
+
+namespace {
+
+QImage picture(TForm1 &form)
+{
+    return form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour of a control's text: its pixel farthest from the background.
+QColor ink(const QImage &image, const QWidget *control, QColor background)
+{
+    const QRect r(control->mapTo(control->window(), QPoint()), control->size());
+    QColor far = background;
+    int farthest = -1;
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            const int d = (c.red() - background.red()) * (c.red() - background.red())
+                        + (c.green() - background.green()) * (c.green() - background.green())
+                        + (c.blue() - background.blue()) * (c.blue() - background.blue());
+            if (d > farthest) {
+                farthest = d;
+                far = c;
+            }
+        }
+    return far;
+}
+
+// Text at the window's small size has few pixels of full coverage: near.
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12
+        && std::abs(a.blue() - b.blue()) <= 12;
+}
+
+QColor leftEdge(const QImage &image, const QWidget *control)
+{
+    const QPoint at = control->mapTo(control->window(), QPoint(0, control->height() / 2));
+    return image.pixelColor(at);
+}
+
+} // namespace
+
+class TestColours : public QObject
+{
+    Q_OBJECT
+    WindowFixture w;
+
+private slots:
+    void init() { QVERIFY(w.open()); }
+    void cleanup() { applyScheme(qApp, DesktopScheme::Default); }
+
+    void schemeFromSettings_data();
+    void schemeFromSettings();
+    void wholeWindowInEachScheme_data();
+    void wholeWindowInEachScheme();
+    void backToDefaultIsQtsOwn();
+};
+
+void TestColours::schemeFromSettings_data()
+{
+    QTest::addColumn<QVariantMap>("appearance");
+    QTest::addColumn<QVariantMap>("gnomeA11y");
+    QTest::addColumn<DesktopScheme>("scheme");
+    const QVariantMap none;
+    const QVariantMap dark{{QStringLiteral("color-scheme"), 1u}};
+    const QVariantMap light{{QStringLiteral("color-scheme"), 2u}};
+    const QVariantMap high{{QStringLiteral("contrast"), 1u}};
+    const QVariantMap darkHigh{{QStringLiteral("color-scheme"), 1u}, {QStringLiteral("contrast"), 1u}};
+    const QVariantMap gnomeHigh{{QStringLiteral("high-contrast"), true}};
+    const QVariantMap gnomeNormal{{QStringLiteral("high-contrast"), false}};
+    QTest::newRow("nothing said") << none << none << DesktopScheme::Default;
+    QTest::newRow("dark") << dark << none << DesktopScheme::Dark;
+    QTest::newRow("light asked for") << light << none << DesktopScheme::Default;
+    QTest::newRow("portal's contrast (GNOME 47 on)") << high << none << DesktopScheme::HighContrast;
+    QTest::newRow("GNOME's own switch (GNOME 43)") << none << gnomeHigh << DesktopScheme::HighContrast;
+    QTest::newRow("dark and high") << darkHigh << none << DesktopScheme::HighContrastDark;
+    QTest::newRow("dark, GNOME's switch") << dark << gnomeHigh << DesktopScheme::HighContrastDark;
+    QTest::newRow("switch off, dark") << dark << gnomeNormal << DesktopScheme::Dark;
+    QTest::newRow("a value of the wrong type")
+        << QVariantMap{{QStringLiteral("color-scheme"), QStringLiteral("prefer-dark")}} << none
+        << DesktopScheme::Default;
+}
+
+void TestColours::schemeFromSettings()
+{
+    QFETCH(QVariantMap, appearance);
+    QFETCH(QVariantMap, gnomeA11y);
+    QFETCH(DesktopScheme, scheme);
+    QCOMPARE(schemeFromPortal(appearance, gnomeA11y), scheme);
+}
+
+void TestColours::wholeWindowInEachScheme_data()
+{
+    QTest::addColumn<DesktopScheme>("scheme");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("outlined");
+    QTest::newRow("dark") << DesktopScheme::Dark << QColor(0x35, 0x35, 0x35) << QColor(0xee, 0xee, 0xec) << false;
+    QTest::newRow("high contrast") << DesktopScheme::HighContrast << QColor(Qt::white) << QColor(Qt::black) << true;
+    QTest::newRow("high contrast, dark")
+        << DesktopScheme::HighContrastDark << QColor(Qt::black) << QColor(Qt::white) << true;
+}
+
+// Switched mid-round, one scheme after another (the style sheet of one
+// high-contrast scheme must not keep the other's colours), each switch
+// keeps what was typed and where the focus is.
+void TestColours::wholeWindowInEachScheme()
+{
+    QFETCH(DesktopScheme, scheme);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QFETCH(bool, outlined);
+    w.startExercise({56, 8});
+    w.type(QStringLiteral("6"));
+    for (DesktopScheme before : {DesktopScheme::HighContrast, DesktopScheme::Dark, DesktopScheme::HighContrastDark}) {
+        applyScheme(qApp, before);
+        applyScheme(qApp, scheme);
+        QCoreApplication::processEvents();
+        const QImage image = picture(*w.form);
+        QCOMPARE(image.pixelColor(790, 10), background);
+        QCOMPARE(ink(image, label(*w.form, "Label1"), background), text);
+        for (const char *name : {"Label10", "Label6"})
+            QVERIFY2(near(ink(image, label(*w.form, name), background), text), name);
+        if (outlined) {
+            QCOMPARE(leftEdge(image, w.form->answerBox()), text);
+            QCOMPARE(leftEdge(image, w.form->checkButton()), text);
+        }
+        QCOMPARE(w.form->answerBox()->text(), QStringLiteral("6"));
+        QVERIFY(w.form->answerBox()->hasFocus());
+        QCOMPARE(w.form->dividend()->text(), QStringLiteral("56"));
+    }
+    // The form's own red stays the solution's colour in every scheme.
+    w.type(QStringLiteral("6"));
+    QTest::mouseClick(w.form->checkButton(), Qt::LeftButton);
+    QCOMPARE(label(*w.form, "Label15")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(ink(picture(*w.form), label(*w.form, "Label15"), background), QColor(255, 0, 0));
+}
+
+void TestColours::backToDefaultIsQtsOwn()
+{
+    w.startExercise({56, 8});
+    const QImage before = picture(*w.form);
+    for (DesktopScheme scheme : {DesktopScheme::HighContrastDark, DesktopScheme::Dark, DesktopScheme::HighContrast}) {
+        applyScheme(qApp, scheme);
+        applyScheme(qApp, DesktopScheme::Default);
+        QCoreApplication::processEvents();
+        QCOMPARE(picture(*w.form), before);
+        QVERIFY(qApp->styleSheet().isEmpty());
+    }
+}
+
+KELMARO_WINDOW_TEST_MAIN(TestColours)
+#include "test_colours.moc"
