@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QHash>
 #include <QPalette>
+#include <QStringList>
 
 namespace {
 
@@ -19,15 +21,50 @@ Colours colours(DesktopScheme scheme)
     switch (scheme) {
     case DesktopScheme::Dark:
         return {QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x2d, 0x2d, 0x2d),
-                QColor(0x3a, 0x3a, 0x3a), QColor(0x15, 0x53, 0x9e), Qt::white, QColor(0x91, 0x91, 0x90)};
+                QColor(0x3a, 0x3a, 0x3a), QColor(0x15, 0x53, 0x9e), Qt::white,
+                QColor(0x91, 0x91, 0x90)};
     case DesktopScheme::HighContrast:
-        return {Qt::white, Qt::black, Qt::white, Qt::white, Qt::black, Qt::white, QColor(0x5e, 0x5c, 0x64)};
+        return {Qt::white,
+                Qt::black,
+                Qt::white,
+                Qt::white,
+                Qt::black,
+                Qt::white,
+                QColor(0x5e, 0x5c, 0x64)};
     case DesktopScheme::HighContrastDark:
-        return {Qt::black, Qt::white, Qt::black, Qt::black, Qt::white, Qt::black, QColor(0x9a, 0x99, 0x96)};
+        return {Qt::black,
+                Qt::white,
+                Qt::black,
+                Qt::black,
+                Qt::white,
+                Qt::black,
+                QColor(0x9a, 0x99, 0x96)};
     case DesktopScheme::Default:
         break;
     }
     return {};
+}
+
+// A palette of these colours, bevels a shade either side of the buttons'
+// face; Qt's style draws the buttons' and the box's outlines from the
+// window's colour.
+QPalette paletteOf(const Colours &c)
+{
+    const bool darkFace = c.button.lightness() < 128;
+    QPalette palette(c.text, c.button, darkFace ? c.button.lighter(130) : c.button.darker(110),
+                     darkFace ? c.button.darker(160) : c.button.darker(150),
+                     darkFace ? c.button.darker(130) : c.button.darker(125), c.text,
+                     darkFace ? Qt::white : Qt::black, c.base, c.window);
+    palette.setColor(QPalette::ButtonText, c.text);
+    palette.setColor(QPalette::Highlight, c.highlight);
+    palette.setColor(QPalette::HighlightedText, c.highlightedText);
+    palette.setColor(QPalette::AlternateBase, c.window);
+    palette.setColor(QPalette::ToolTipBase, c.base);
+    palette.setColor(QPalette::ToolTipText, c.text);
+    palette.setColor(QPalette::PlaceholderText, c.disabled);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, c.disabled);
+    return palette;
 }
 
 bool highContrast(DesktopScheme scheme)
@@ -51,23 +88,66 @@ QPalette schemePalette(DesktopScheme scheme)
 {
     if (scheme == DesktopScheme::Default)
         return {}; // nothing set: Qt's own palette fills in every role
-    const Colours c = colours(scheme);
-    // Bevels a shade either side of the buttons' face; Qt's style draws the
-    // buttons' and the box's outlines from the window's colour.
-    const bool darkFace = c.window.lightness() < 128;
-    QPalette palette(c.text, c.button, darkFace ? c.button.lighter(130) : c.button.darker(110),
-                     darkFace ? c.button.darker(160) : c.button.darker(150),
-                     darkFace ? c.button.darker(130) : c.button.darker(125), c.text,
-                     darkFace ? Qt::white : Qt::black, c.base, c.window);
-    palette.setColor(QPalette::ButtonText, c.text);
-    palette.setColor(QPalette::Highlight, c.highlight);
-    palette.setColor(QPalette::HighlightedText, c.highlightedText);
-    palette.setColor(QPalette::AlternateBase, c.window);
-    palette.setColor(QPalette::ToolTipBase, c.base);
-    palette.setColor(QPalette::ToolTipText, c.text);
-    palette.setColor(QPalette::PlaceholderText, c.disabled);
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(QPalette::Disabled, role, c.disabled);
+    return paletteOf(colours(scheme));
+}
+
+std::optional<QPalette> kdePalette(const QStringList &kdeglobals)
+{
+    // "[Colors:Window]", then "BackgroundNormal=239,240,241" (an alpha may
+    // follow); every other group and key is passed over.
+    QHash<QString, QColor> found;
+    for (const QString &text : kdeglobals) {
+        QString group;
+        for (const QStringView line : QStringView(text).split(u'\n')) {
+            const QStringView trimmed = line.trimmed();
+            if (trimmed.startsWith(u'[')) {
+                group = trimmed.mid(1, trimmed.indexOf(u']') - 1).toString();
+                continue;
+            }
+            const qsizetype equals = trimmed.indexOf(u'=');
+            if (!group.startsWith(QLatin1String("Colors:")) || equals < 0)
+                continue;
+            const QList<QStringView> parts = trimmed.mid(equals + 1).split(u',');
+            if (parts.size() != 3 && parts.size() != 4)
+                continue;
+            int rgb[3] = {};
+            bool allRead = true;
+            for (int i = 0; i < 3; ++i) {
+                bool read = false;
+                rgb[i] = parts.at(i).trimmed().toInt(&read);
+                allRead = allRead && read && rgb[i] >= 0 && rgb[i] <= 255;
+            }
+            if (allRead)
+                found.insert(group.mid(7) + u'/' + trimmed.first(equals).trimmed().toString(),
+                             QColor(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    const auto colour = [&found](const char *key) { return found.value(QLatin1String(key)); };
+    Colours c{colour("Window/BackgroundNormal"),    colour("Window/ForegroundNormal"),
+              colour("View/BackgroundNormal"),      colour("Button/BackgroundNormal"),
+              colour("Selection/BackgroundNormal"), colour("Selection/ForegroundNormal"),
+              colour("Window/ForegroundInactive")};
+    if (!c.window.isValid() || !c.text.isValid())
+        return std::nullopt;
+    // A scheme may leave groups out; what is missing comes from the window's.
+    if (!c.base.isValid())
+        c.base = c.window;
+    if (!c.button.isValid())
+        c.button = c.window;
+    if (!c.highlight.isValid() || !c.highlightedText.isValid()) {
+        c.highlight = c.text;
+        c.highlightedText = c.window;
+    }
+    if (!c.disabled.isValid())
+        c.disabled = QColor::fromRgbF((c.text.redF() + c.window.redF()) / 2,
+                                      (c.text.greenF() + c.window.greenF()) / 2,
+                                      (c.text.blueF() + c.window.blueF()) / 2);
+    QPalette palette = paletteOf(c);
+    // The views' and the buttons' own texts, where the scheme has them.
+    if (const QColor text = colour("View/ForegroundNormal"); text.isValid())
+        palette.setColor(QPalette::Text, text);
+    if (const QColor text = colour("Button/ForegroundNormal"); text.isValid())
+        palette.setColor(QPalette::ButtonText, text);
     return palette;
 }
 
@@ -79,11 +159,19 @@ QString schemeStyleSheet(DesktopScheme scheme)
     // colour, as the desktop draws its own; the keyboard's focus a wider
     // one; a button that cannot be pressed yet is drawn in the dim colour.
     const Colours c = colours(scheme);
-    return QStringLiteral("QPushButton, QLineEdit { border: 2px solid %1; background: %2; color: %1; }"
-                          "QPushButton:focus, QLineEdit:focus { border-width: 4px; }"
-                          "QPushButton:pressed { background: %1; color: %2; }"
-                          "QPushButton:disabled { border-color: %3; color: %3; }")
+    return QStringLiteral(
+               "QPushButton, QLineEdit { border: 2px solid %1; background: %2; color: %1; }"
+               "QPushButton:focus, QLineEdit:focus { border-width: 4px; }"
+               "QPushButton:pressed { background: %1; color: %2; }"
+               "QPushButton:disabled { border-color: %3; color: %3; }")
         .arg(c.text.name(), c.base.name(), c.disabled.name());
+}
+
+void applyPalette(QApplication *application, const QPalette &palette)
+{
+    if (!application->styleSheet().isEmpty())
+        application->setStyleSheet(QString());
+    application->setPalette(palette);
 }
 
 void applyScheme(QApplication *application, DesktopScheme scheme)

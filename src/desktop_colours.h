@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's own colours: the light default, its dark style, its high
 // contrast. Windows hands its system colours to Qt's style itself; on
-// Linux the program asks the desktop's settings portal, without loading a
-// desktop's platform theme (startup.cpp says why it loads none).
+// Linux the program asks the desktop's settings portal, or on Plasma reads
+// its colour scheme, without loading a desktop's platform theme
+// (startup.cpp says why it loads none).
 #pragma once
 
+#include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class QApplication;
-class QPalette;
 
 enum class DesktopScheme { Default, Dark, HighContrast, HighContrastDark };
 
@@ -23,9 +27,18 @@ DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap 
 QPalette schemePalette(DesktopScheme scheme);
 QString schemeStyleSheet(DesktopScheme scheme);
 
+// Plasma's colour scheme, from the text of its kdeglobals files, the
+// system's first and the user's last (later ones win, key by key): the
+// window's, the views' (the answer box), the buttons' and the selection's
+// colours. None where they name no colours: Plasma's default, Breeze, is
+// then Qt's own near enough.
+std::optional<QPalette> kdePalette(const QStringList &kdeglobals);
+
 // Takes the desktop's scheme before the first frame, and each change while
 // the program runs. Does nothing outside a desktop session.
 void followDesktopColours(QApplication *application);
 
-// Puts a scheme's colours on the whole program at once.
+// Puts a scheme's colours on the whole program at once; a palette of its
+// own (Plasma's) with no style sheet.
 void applyScheme(QApplication *application, DesktopScheme scheme);
+void applyPalette(QApplication *application, const QPalette &palette);

@@ -64,6 +64,8 @@ private slots:
 
     void schemeFromSettings_data();
     void schemeFromSettings();
+    void plasmaSchemes_data();
+    void plasmaSchemes();
     void wholeWindowInEachScheme_data();
     void wholeWindowInEachScheme();
     void backToDefaultIsQtsOwn();
@@ -78,14 +80,16 @@ void TestColours::schemeFromSettings_data()
     const QVariantMap dark{{QStringLiteral("color-scheme"), 1u}};
     const QVariantMap light{{QStringLiteral("color-scheme"), 2u}};
     const QVariantMap high{{QStringLiteral("contrast"), 1u}};
-    const QVariantMap darkHigh{{QStringLiteral("color-scheme"), 1u}, {QStringLiteral("contrast"), 1u}};
+    const QVariantMap darkHigh{{QStringLiteral("color-scheme"), 1u},
+                               {QStringLiteral("contrast"), 1u}};
     const QVariantMap gnomeHigh{{QStringLiteral("high-contrast"), true}};
     const QVariantMap gnomeNormal{{QStringLiteral("high-contrast"), false}};
     QTest::newRow("nothing said") << none << none << DesktopScheme::Default;
     QTest::newRow("dark") << dark << none << DesktopScheme::Dark;
     QTest::newRow("light asked for") << light << none << DesktopScheme::Default;
     QTest::newRow("portal's contrast (GNOME 47 on)") << high << none << DesktopScheme::HighContrast;
-    QTest::newRow("GNOME's own switch (GNOME 43)") << none << gnomeHigh << DesktopScheme::HighContrast;
+    QTest::newRow("GNOME's own switch (GNOME 43)")
+        << none << gnomeHigh << DesktopScheme::HighContrast;
     QTest::newRow("dark and high") << darkHigh << none << DesktopScheme::HighContrastDark;
     QTest::newRow("dark, GNOME's switch") << dark << gnomeHigh << DesktopScheme::HighContrastDark;
     QTest::newRow("switch off, dark") << dark << gnomeNormal << DesktopScheme::Dark;
@@ -102,14 +106,85 @@ void TestColours::schemeFromSettings()
     QCOMPARE(schemeFromPortal(appearance, gnomeA11y), scheme);
 }
 
+// kdeglobals as Plasma writes it: a scheme's groups, among others.
+const char *const breezeDark
+    = "[General]\nColorScheme=BreezeDark\n\n"
+      "[Colors:Button]\nBackgroundNormal=49,54,59\nForegroundNormal=252,252,252\n\n"
+      "[Colors:Selection]\nBackgroundNormal=61,174,233\nForegroundNormal=252,252,252\n\n"
+      "[Colors:View]\nBackgroundNormal=27,30,32\nForegroundNormal=252,252,252\n\n"
+      "[Colors:Window]\nBackgroundNormal=42,46,50\nForegroundInactive=161,169,177\n"
+      "ForegroundNormal=252,252,252\n\n[WM]\nactiveBackground=49,54,59\n";
+
+void TestColours::plasmaSchemes_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("button");
+    QTest::addColumn<QColor>("boxText"); // the views' own, else the window's
+    const QString dark = QString::fromLatin1(breezeDark);
+    QTest::newRow("Breeze Dark") << QStringList{dark} << true << QColor(42, 46, 50)
+                                 << QColor(252, 252, 252) << QColor(27, 30, 32)
+                                 << QColor(49, 54, 59) << QColor(252, 252, 252);
+    QTest::newRow("the user's file wins over the system's")
+        << QStringList{dark,
+                       QStringLiteral(
+                           "[Colors:Window]\nBackgroundNormal=0,0,0\nForegroundNormal=255,255,0\n")}
+        << true << QColor(0, 0, 0) << QColor(255, 255, 0) << QColor(27, 30, 32)
+        << QColor(49, 54, 59) << QColor(252, 252, 252);
+    QTest::newRow("only the window's colours: the rest from them")
+        << QStringList{QStringLiteral(
+               "[Colors:Window]\nBackgroundNormal=0,0,0\nForegroundNormal=255,255,255,255\n")}
+        << true << QColor(0, 0, 0) << QColor(255, 255, 255) << QColor(0, 0, 0) << QColor(0, 0, 0)
+        << QColor(255, 255, 255);
+    QTest::newRow("no colours: Plasma's default")
+        << QStringList{QStringLiteral("[General]\nColorScheme=BreezeLight\n")} << false << QColor()
+        << QColor() << QColor() << QColor() << QColor();
+    QTest::newRow("no file") << QStringList{} << false << QColor() << QColor() << QColor()
+                             << QColor() << QColor();
+    QTest::newRow("values that are no colours are passed over")
+        << QStringList{QStringLiteral(
+               "[Colors:Window]\nBackgroundNormal=300,0,0\nForegroundNormal=a,b,c\n"
+               "[Colors:View]\nBackgroundNormal=1,2\n")}
+        << false << QColor() << QColor() << QColor() << QColor() << QColor();
+    QTest::newRow("colours outside a colour group are passed over")
+        << QStringList{QStringLiteral(
+               "[WM]\nBackgroundNormal=0,0,0\nForegroundNormal=255,255,255\n")}
+        << false << QColor() << QColor() << QColor() << QColor() << QColor();
+}
+
+void TestColours::plasmaSchemes()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, named);
+    const std::optional<QPalette> palette = kdePalette(files);
+    QCOMPARE(palette.has_value(), named);
+    if (!named)
+        return;
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(QColor, base);
+    QFETCH(QColor, button);
+    QCOMPARE(palette->color(QPalette::Window), window);
+    QCOMPARE(palette->color(QPalette::WindowText), text);
+    QCOMPARE(palette->color(QPalette::Base), base);
+    QCOMPARE(palette->color(QPalette::Button), button);
+    QFETCH(QColor, boxText);
+    QCOMPARE(palette->color(QPalette::Text), boxText);
+}
+
 void TestColours::wholeWindowInEachScheme_data()
 {
     QTest::addColumn<DesktopScheme>("scheme");
     QTest::addColumn<QColor>("background");
     QTest::addColumn<QColor>("text");
     QTest::addColumn<bool>("outlined");
-    QTest::newRow("dark") << DesktopScheme::Dark << QColor(0x35, 0x35, 0x35) << QColor(0xee, 0xee, 0xec) << false;
-    QTest::newRow("high contrast") << DesktopScheme::HighContrast << QColor(Qt::white) << QColor(Qt::black) << true;
+    QTest::newRow("dark") << DesktopScheme::Dark << QColor(0x35, 0x35, 0x35)
+                          << QColor(0xee, 0xee, 0xec) << false;
+    QTest::newRow("high contrast")
+        << DesktopScheme::HighContrast << QColor(Qt::white) << QColor(Qt::black) << true;
     QTest::newRow("high contrast, dark")
         << DesktopScheme::HighContrastDark << QColor(Qt::black) << QColor(Qt::white) << true;
 }
@@ -125,7 +200,8 @@ void TestColours::wholeWindowInEachScheme()
     QFETCH(bool, outlined);
     w.startExercise({56, 8});
     w.type(QStringLiteral("6"));
-    for (DesktopScheme before : {DesktopScheme::HighContrast, DesktopScheme::Dark, DesktopScheme::HighContrastDark}) {
+    for (DesktopScheme before :
+         {DesktopScheme::HighContrast, DesktopScheme::Dark, DesktopScheme::HighContrastDark}) {
         applyScheme(qApp, before);
         applyScheme(qApp, scheme);
         QCoreApplication::processEvents();
@@ -153,7 +229,8 @@ void TestColours::backToDefaultIsQtsOwn()
 {
     w.startExercise({56, 8});
     const QImage before = picture(*w.form);
-    for (DesktopScheme scheme : {DesktopScheme::HighContrastDark, DesktopScheme::Dark, DesktopScheme::HighContrast}) {
+    for (DesktopScheme scheme :
+         {DesktopScheme::HighContrastDark, DesktopScheme::Dark, DesktopScheme::HighContrast}) {
         applyScheme(qApp, scheme);
         applyScheme(qApp, DesktopScheme::Default);
         QCoreApplication::processEvents();

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""GNOME's colour settings, as a GNOME session has them: the desktop's
-settings in GSettings (here in a key file of the session's own), read by
-the desktop's settings portal (Debian's xdg-desktop-portal with its GNOME
-backend), which the session's bus starts on demand. The program asks the
-portal, as it does on a desktop."""
+"""The desktops' colour settings, as their sessions have them. GNOME's: in
+GSettings (here in a key file of the session's own), read by the desktop's
+settings portal (Debian's xdg-desktop-portal with its GNOME backend), which
+the session's bus starts on demand. Plasma's: its colour scheme in
+kdeglobals, as Plasma writes it when a scheme is chosen (the scheme's file,
+whole). Each says what the window must then show."""
 
 import os
 import time
@@ -16,7 +17,7 @@ from gi.repository import Gio, GLib  # noqa: E402
 from harness import Skip, wait_for  # noqa: E402
 
 # A scheme: GNOME's dark style and its high-contrast switch.
-SCHEMES = {
+GNOME_SCHEMES = {
     "default": ("default", False),
     "dark": ("prefer-dark", False),
     "high-contrast": ("default", True),
@@ -26,7 +27,25 @@ PORTAL = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 
 
+# The window's background and text in each of GNOME's schemes, as GTK's
+# themes draw them (Adwaita's dark; HighContrast and HighContrastInverse):
+# what a GTK program beside the window shows. The default is Qt's own.
+GNOME_COLOURS = {
+    "default": ((0xef, 0xef, 0xef), (0, 0, 0)),
+    "dark": ((0x35, 0x35, 0x35), (0xee, 0xee, 0xec)),
+    "high-contrast": ((0xff, 0xff, 0xff), (0, 0, 0)),
+    "high-contrast-dark": ((0, 0, 0), (0xff, 0xff, 0xff)),
+}
+COLOUR_SCHEMES = "/usr/share/color-schemes"
+
+
+def settings_for(desktop, work, env):
+    return PlasmaSettings(work, env) if desktop == "KDE" else GnomeSettings(work, env)
+
+
 class GnomeSettings:
+    schemes = list(GNOME_COLOURS)
+
     def __init__(self, work, env):
         self.config = os.path.join(work, "settings-config")
         self.keyfile = os.path.join(self.config, "glib-2.0", "settings", "keyfile")
@@ -45,17 +64,22 @@ class GnomeSettings:
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "UpdateActivationEnvironment", GLib.Variant("(a{ss})", (environment,)),
                            None, Gio.DBusCallFlags.NONE, -1, None)
-        wait_for(lambda: self.said() == SCHEMES[scheme], f"the settings portal to say {scheme}", 60)
+        wait_for(lambda: self.said() == GNOME_SCHEMES[scheme], f"the settings portal to say {scheme}", 60)
 
     def set(self, scheme):
         """Switched as GNOME's settings switch it: the stored settings change
         and the portal tells every program. Written whole, then renamed."""
-        colour, high = SCHEMES[scheme]
+        colour, high = GNOME_SCHEMES[scheme]
         text = (f"[org/gnome/desktop/interface]\ncolor-scheme='{colour}'\n"
                 f"[org/gnome/desktop/a11y/interface]\nhigh-contrast={'true' if high else 'false'}\n")
         with open(self.keyfile + ".new", "w") as out:
             out.write(text)
         os.replace(self.keyfile + ".new", self.keyfile)
+
+    def expected(self, scheme):
+        """(background, text, outlined) of the window in a scheme."""
+        back, text = GNOME_COLOURS[scheme]
+        return back, text, scheme.startswith("high-contrast")
 
     def said(self):
         """(color-scheme, high-contrast) as the portal reads them."""
@@ -74,3 +98,41 @@ class GnomeSettings:
         value = answer.unpack()[0]
         # A variant in a variant, by the portal's first version of Read.
         return value.unpack() if isinstance(value, GLib.Variant) else value
+
+
+class PlasmaSettings:
+    """Plasma's own schemes, from Debian's Breeze (kde-style-breeze)."""
+    schemes = ["BreezeDark", "BreezeLight", "BreezeClassic"]
+
+    def __init__(self, work, env):
+        self.config = os.path.join(work, "kde-config")
+        os.makedirs(self.config)
+        self.kdeglobals = os.path.join(self.config, "kdeglobals")
+        # The user's own folder alone: nothing of the machine's.
+        env.update(XDG_CONFIG_HOME=self.config, XDG_CONFIG_DIRS=os.path.join(work, "no-system-config"))
+
+    def start(self, scheme):
+        if not os.path.exists(os.path.join(COLOUR_SCHEMES, scheme + ".colors")):
+            raise Skip(f"no {scheme} colour scheme (kde-style-breeze)")
+        self.set(scheme)
+
+    def set(self, scheme):
+        with open(os.path.join(COLOUR_SCHEMES, scheme + ".colors")) as colours:
+            text = colours.read()
+        with open(self.kdeglobals + ".new", "w") as out:
+            out.write("[General]\nColorScheme=" + scheme + "\n\n" + text)
+        os.replace(self.kdeglobals + ".new", self.kdeglobals)
+
+    def expected(self, scheme):
+        colours, group = {}, None
+        with open(os.path.join(COLOUR_SCHEMES, scheme + ".colors")) as text:
+            for line in text:
+                line = line.strip()
+                if line.startswith("["):
+                    group = line[1:-1]
+                elif "=" in line:
+                    key, value = line.split("=", 1)
+                    colours[f"{group}/{key}"] = value
+        def rgb(key):
+            return tuple(int(v) for v in colours[key].split(",")[:3])
+        return rgb("Colors:Window/BackgroundNormal"), rgb("Colors:Window/ForegroundNormal"), False

@@ -631,17 +631,6 @@ def same_letters_at_any_hinting(s):
     check(differ == "0", f"{differ} pixels differ between full and default hinting")
 
 
-# The window's background and text in each of GNOME's schemes, as GTK's
-# themes draw them (Adwaita's dark; HighContrast and HighContrastInverse):
-# what a GTK program beside the window shows. The default is Qt's own.
-SCHEME_COLOURS = {
-    "default": ((0xef, 0xef, 0xef), (0, 0, 0)),
-    "dark": ((0x35, 0x35, 0x35), (0xee, 0xee, 0xec)),
-    "high-contrast": ((0xff, 0xff, 0xff), (0, 0, 0)),
-    "high-contrast-dark": ((0, 0, 0), (0xff, 0xff, 0xff)),
-}
-
-
 def luminance(rgb):
     def linear(c):
         c /= 255
@@ -695,17 +684,17 @@ def hex_colour(rgb):
 
 
 def desktop_colours(s):
-    """GNOME's scheme, chosen before the start, is already the first
+    """The desktop's scheme, chosen before the start, is already the first
     window's; every switch while an answer is typed is followed at once,
-    with nothing typed lost; back on the default the window is Qt's own
-    again. Prints each scheme's colours and their contrast."""
+    with nothing typed lost; on GNOME's default the window is Qt's own.
+    Prints each scheme's colours and their contrast."""
     def look(scheme, shot):
         pixels = WindowPixels(s, shot)
-        back, text = SCHEME_COLOURS[scheme]
+        back, text, outlined = s.settings.expected(scheme)
         check(pixels.background() == back, f"{scheme}: background {hex_colour(pixels.background())}")
         for name in ("Label1", "Label10", "Label6"):
             check(near(pixels.ink(name), text), f"{scheme}: {name} in {hex_colour(pixels.ink(name))}")
-        if scheme.startswith("high-contrast"):
+        if outlined:
             for name in (n for n in ("Edit1", "Button1", "Button2") if s.enabled(n)):
                 check(pixels.outline(name) == text, f"{scheme}: {name} outlined in {hex_colour(pixels.outline(name))}")
         return pixels
@@ -713,7 +702,7 @@ def desktop_colours(s):
     def switch(scheme):
         s.settings.set(scheme)
         try:
-            wait_for(lambda: WindowPixels(s, "switching").background() == SCHEME_COLOURS[scheme][0],
+            wait_for(lambda: WindowPixels(s, "switching").background() == s.settings.expected(scheme)[0],
                      f"the window to take {scheme}", 10)
         except Failure:
             raise Failure(f"the window did not take {scheme}; the portal says {s.settings.said()}")
@@ -726,7 +715,7 @@ def desktop_colours(s):
     right = str(exercise[0] // exercise[1])
 
     def typed_in():
-        for scheme in ("dark", "high-contrast-dark", "default", first):
+        for scheme in [other for other in s.settings.schemes if other != first] + [first]:
             switch(scheme)
             look(scheme, scheme + "-typing")
             check(s.text("Edit1") == right and s.focused() == "Edit1", f"after {scheme}: the answer box holds "
@@ -737,7 +726,7 @@ def desktop_colours(s):
     rows = []
 
     def measured():
-        for scheme in ("default", "dark", "high-contrast", "high-contrast-dark"):
+        for scheme in s.settings.schemes:
             switch(scheme)
             pixels = look(scheme, scheme + "-solution")
             back, text = pixels.background(), pixels.ink("Label10")

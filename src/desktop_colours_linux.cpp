@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The desktop's colours on Linux, from its settings portal: GNOME's and
-// Plasma's, and any other desktop's that has one, over D-Bus, which Qt's
-// accessibility already connects to. A desktop's platform theme is not
-// loaded for it (GTK's would cost most of the start-up).
+// The desktop's colours on Linux: Plasma's colour scheme from its
+// kdeglobals; elsewhere (GNOME, and any desktop that has one) what its
+// settings portal says, over D-Bus, which Qt's accessibility already
+// connects to. A desktop's platform theme is not loaded for them (GTK's
+// would cost most of the start-up, Plasma's loads KDE's frameworks).
 #include "desktop_colours.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QObject>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -33,7 +38,8 @@ class PortalColours : public QObject
 {
     Q_OBJECT
 public:
-    explicit PortalColours(QApplication *application) : QObject(application), application_(application)
+    explicit PortalColours(QApplication *application)
+        : QObject(application), application_(application)
     {
         pending_.setSingleShot(true);
         pending_.setInterval(0);
@@ -42,8 +48,8 @@ public:
         // Listened for first, so that no change is missed. The slot takes
         // the whole message: Qt 6.4 refuses one that takes the value's own
         // types once its accessibility bridge has started.
-        bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(settingChanged(QDBusMessage)));
+        bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
+                    this, SLOT(settingChanged(QDBusMessage)));
         const QDBusMessage reply = bus.call(readAll(), QDBus::Block, firstAnswerWithinMs);
         if (reply.type() == QDBusMessage::ReplyMessage) {
             take(reply);
@@ -52,11 +58,12 @@ public:
         if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"))
             return; // no portal here, or one without settings: Qt's own colours
         auto *late = new QDBusPendingCallWatcher(bus.asyncCall(readAll()), this);
-        connect(late, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *call) {
-            if (!call->isError())
-                take(call->reply());
-            call->deleteLater();
-        });
+        connect(late, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher *call) {
+                    if (!call->isError())
+                        take(call->reply());
+                    call->deleteLater();
+                });
     }
 
 private Q_SLOTS:
@@ -85,8 +92,8 @@ private Q_SLOTS:
 private:
     static QDBusMessage readAll()
     {
-        QDBusMessage message
-            = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
         message << QStringList{appearanceNamespace, gnomeA11yNamespace};
         return message;
     }
@@ -132,6 +139,63 @@ private:
     QTimer pending_;
 };
 
+// Plasma keeps its colour scheme's colours in kdeglobals, and rewrites the
+// file whole when the user picks another scheme: the file's folder is
+// watched, and the colours read again after each change there.
+class KdeColours : public QObject
+{
+public:
+    explicit KdeColours(QApplication *application) : QObject(application), application_(application)
+    {
+        const QString user
+            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        // The system's files first, the most important last, the user's own
+        // after them all: later ones win.
+        QStringList systemDirs
+            = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
+        if (systemDirs.isEmpty())
+            systemDirs = {QStringLiteral("/etc/xdg")};
+        for (auto dir = systemDirs.crbegin(); dir != systemDirs.crend(); ++dir)
+            files_.append(*dir + QLatin1String("/kdeglobals"));
+        files_.append(user + QLatin1String("/kdeglobals"));
+        read();
+        watcher_.addPath(user);
+        pending_.setSingleShot(true);
+        pending_.setInterval(0);
+        connect(&watcher_, &QFileSystemWatcher::directoryChanged, &pending_,
+                qOverload<>(&QTimer::start));
+        connect(&pending_, &QTimer::timeout, this, &KdeColours::read);
+    }
+
+private:
+    void read()
+    {
+        QStringList texts;
+        for (const QString &path : std::as_const(files_)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                texts.append(QString::fromUtf8(file.readAll()));
+        }
+        // No colours named: Plasma's default, and Qt's own palette.
+        const QPalette palette = kdePalette(texts).value_or(QPalette());
+        if (palette == shown_)
+            return;
+        shown_ = palette;
+        applyPalette(application_, palette);
+    }
+
+    QApplication *application_;
+    QStringList files_;
+    QFileSystemWatcher watcher_;
+    QTimer pending_;
+    QPalette shown_ = QPalette();
+};
+
+bool desktopIncludes(const QByteArray &name)
+{
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
+}
+
 } // namespace
 
 void followDesktopColours(QApplication *application)
@@ -140,9 +204,13 @@ void followDesktopColours(QApplication *application)
     // the session bus, if any, would be asked to start a portal for nothing.
     if (qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP"))
         return;
+    if (desktopIncludes("KDE")) {
+        new KdeColours(application);
+        return;
+    }
     if (!QDBusConnection::sessionBus().isConnected())
         return;
     new PortalColours(application);
 }
 
-#include "desktop_colours_portal.moc"
+#include "desktop_colours_linux.moc"
