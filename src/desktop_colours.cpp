@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QStringList>
 
+#include <array>
+
 namespace {
 
 struct Colours {
@@ -110,7 +112,7 @@ std::optional<QPalette> kdePalette(const QStringList &kdeglobals)
             const QList<QStringView> parts = trimmed.mid(equals + 1).split(u',');
             if (parts.size() != 3 && parts.size() != 4)
                 continue;
-            int rgb[3] = {};
+            std::array<int, 3> rgb{};
             bool allRead = true;
             for (int i = 0; i < 3; ++i) {
                 bool read = false;

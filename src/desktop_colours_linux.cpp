@@ -155,8 +155,8 @@ public:
             = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
         if (systemDirs.isEmpty())
             systemDirs = {QStringLiteral("/etc/xdg")};
-        for (auto dir = systemDirs.crbegin(); dir != systemDirs.crend(); ++dir)
-            files_.append(*dir + QLatin1String("/kdeglobals"));
+        for (const QString &dir : std::as_const(systemDirs))
+            files_.prepend(dir + QLatin1String("/kdeglobals"));
         files_.append(user + QLatin1String("/kdeglobals"));
         read();
         watcher_.addPath(user);
