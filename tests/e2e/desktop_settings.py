@@ -46,11 +46,13 @@ def settings_for(desktop, work, env):
 class GnomeSettings:
     schemes = list(GNOME_COLOURS)
 
-    def __init__(self, work, env):
-        self.config = os.path.join(work, "settings-config")
-        self.keyfile = os.path.join(self.config, "glib-2.0", "settings", "keyfile")
-        os.makedirs(os.path.dirname(self.keyfile))
-        self.env = env
+    def __init__(self, work, env, keyfile=None, base=""):
+        """In a key file of its own, or in KEYFILE (GNOME Shell's own, of the
+        Wayland sessions), after the settings BASE it already holds."""
+        self.keyfile = keyfile or os.path.join(work, "settings-config", "glib-2.0", "settings", "keyfile")
+        self.config = os.path.dirname(os.path.dirname(os.path.dirname(self.keyfile)))
+        os.makedirs(os.path.dirname(self.keyfile), exist_ok=True)
+        self.env, self.base = env, base
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
 
     def start(self, scheme):
@@ -60,7 +62,10 @@ class GnomeSettings:
             raise Skip("no GNOME settings portal (xdg-desktop-portal-gnome)")
         self.set(scheme)
         environment = {"GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": self.config,
-                       "XDG_CURRENT_DESKTOP": "GNOME", "DISPLAY": self.env["DISPLAY"]}
+                       "XDG_CURRENT_DESKTOP": "GNOME"}
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            if name in self.env:
+                environment[name] = self.env[name]
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "UpdateActivationEnvironment", GLib.Variant("(a{ss})", (environment,)),
                            None, Gio.DBusCallFlags.NONE, -1, None)
@@ -70,7 +75,7 @@ class GnomeSettings:
         """Switched as GNOME's settings switch it: the stored settings change
         and the portal tells every program. Written whole, then renamed."""
         colour, high = GNOME_SCHEMES[scheme]
-        text = (f"[org/gnome/desktop/interface]\ncolor-scheme='{colour}'\n"
+        text = self.base + (f"[org/gnome/desktop/interface]\ncolor-scheme='{colour}'\n"
                 f"[org/gnome/desktop/a11y/interface]\nhigh-contrast={'true' if high else 'false'}\n")
         with open(self.keyfile + ".new", "w") as out:
             out.write(text)

@@ -38,8 +38,8 @@ class WaylandSession(Session):
     display beside a working Wayland one does not matter."""
 
     def __init__(self, kelmaro, shots, compositor, scale=1, size=(1600, 1000), display=None, reader=False,
-                 magnifier=False, touch=False, im=None):
-        super().__init__(kelmaro, shots, reader=reader)
+                 magnifier=False, touch=False, im=None, colours=None):
+        super().__init__(kelmaro, shots, reader=reader, colours=colours)
         self.compositor, self.scale, self.size, self.display = compositor, scale, size, display
         self.magnifier, self.touch, self.im = magnifier, touch, im
         self.socket = "kelmaro-wl"
@@ -59,6 +59,13 @@ class WaylandSession(Session):
             env = dict(env, WAYLAND_DEBUG="client")
             os.makedirs(self.shots, exist_ok=True)
             said = open(os.path.join(self.shots, "protocol.log"), "w")
+        if self.colours:
+            # GNOME's colours, chosen before the program starts, in the
+            # shell's own settings, where the settings portal reads them.
+            from desktop_settings import GnomeSettings
+            self.settings = GnomeSettings(self.work, self.env, keyfile=self.shell_keyfile,
+                                          base=self.shell_settings)
+            self.settings.start(self.colours)
         self.app = self._spawn([self.kelmaro], env=env, stdout=subprocess.DEVNULL, stderr=said)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
         if self.compositor == "weston":
@@ -397,7 +404,8 @@ class WaylandSession(Session):
             settings += "[org/gnome/desktop/a11y/applications]\nscreen-keyboard-enabled=true\n"
         config = os.path.join(self.work, "shell-config")
         os.makedirs(os.path.join(config, "glib-2.0", "settings"))
-        with open(os.path.join(config, "glib-2.0", "settings", "keyfile"), "w") as keyfile:
+        self.shell_keyfile, self.shell_settings = os.path.join(config, "glib-2.0", "settings", "keyfile"), settings
+        with open(self.shell_keyfile, "w") as keyfile:
             keyfile.write(settings)
         return dict(self.env, GSETTINGS_BACKEND="keyfile", XDG_CONFIG_HOME=config)
 
@@ -832,6 +840,20 @@ class WaylandSession(Session):
 
     def screenshot(self, name):
         return self.device_shot(name)
+
+    def window_image(self, name):
+        """The client area alone, in device pixels, cut from the framed
+        window's picture."""
+        from PIL import Image
+        path = self.device_shot(name, window=True)
+        framed = Image.open(path)
+        side, top = client_inset(*framed.size, self.scale)
+        framed.crop((side, top, side + 800 * self.scale, top + 500 * self.scale)).save(path)
+        return path
+
+    def client_rect(self):
+        """The client area, where rect() counts from."""
+        return (0, 0, 800, 500)
 
 
 # The keys the scenarios press, as X keysyms (what mutter takes).
