@@ -100,7 +100,8 @@ std::optional<QPalette> kdePalette(const QStringList &kdeglobals)
     QHash<QString, QColor> found;
     for (const QString &text : kdeglobals) {
         QString group;
-        for (const QStringView line : QStringView(text).split(u'\n')) {
+        const QList<QStringView> lines = QStringView(text).split(u'\n');
+        for (const QStringView line : lines) {
             const QStringView trimmed = line.trimmed();
             if (trimmed.startsWith(u'[')) {
                 group = trimmed.mid(1, trimmed.indexOf(u']') - 1).toString();

@@ -11,11 +11,12 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <optional>
 
 class QApplication;
 
-enum class DesktopScheme { Default, Dark, HighContrast, HighContrastDark };
+enum class DesktopScheme : std::uint8_t { Default, Dark, HighContrast, HighContrastDark };
 
 // What the settings portal says, by namespace ("org.freedesktop.appearance":
 // color-scheme 1 is dark, contrast 1 is high; GNOME before 47 says high

@@ -161,7 +161,7 @@ void TestColours::plasmaSchemes()
     QFETCH(bool, named);
     const std::optional<QPalette> palette = kdePalette(files);
     QCOMPARE(palette.has_value(), named);
-    if (!named)
+    if (!palette)
         return;
     QFETCH(QColor, window);
     QFETCH(QColor, text);

@@ -58,9 +58,16 @@ class GnomeSettings:
     def start(self, scheme):
         """The settings set, then the portal started with them, as it runs
         in a session before any program asks."""
+        self.set(scheme)
+        self.tell_bus()
+        wait_for(lambda: self.said() == GNOME_SCHEMES[scheme], f"the settings portal to say {scheme}", 60)
+
+    def tell_bus(self):
+        """Where the settings are, for what the session's bus starts from
+        now on (as GNOME's session tells it before the shell starts, which
+        may start the portal itself)."""
         if not os.path.exists("/usr/libexec/xdg-desktop-portal-gnome"):
             raise Skip("no GNOME settings portal (xdg-desktop-portal-gnome)")
-        self.set(scheme)
         environment = {"GSETTINGS_BACKEND": "keyfile", "XDG_CONFIG_HOME": self.config,
                        "XDG_CURRENT_DESKTOP": "GNOME"}
         for name in ("DISPLAY", "WAYLAND_DISPLAY"):
@@ -69,7 +76,6 @@ class GnomeSettings:
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                            "UpdateActivationEnvironment", GLib.Variant("(a{ss})", (environment,)),
                            None, Gio.DBusCallFlags.NONE, -1, None)
-        wait_for(lambda: self.said() == GNOME_SCHEMES[scheme], f"the settings portal to say {scheme}", 60)
 
     def set(self, scheme):
         """Switched as GNOME's settings switch it: the stored settings change

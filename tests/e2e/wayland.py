@@ -59,12 +59,8 @@ class WaylandSession(Session):
             env = dict(env, WAYLAND_DEBUG="client")
             os.makedirs(self.shots, exist_ok=True)
             said = open(os.path.join(self.shots, "protocol.log"), "w")
-        if self.colours:
-            # GNOME's colours, chosen before the program starts, in the
-            # shell's own settings, where the settings portal reads them.
-            from desktop_settings import GnomeSettings
-            self.settings = GnomeSettings(self.work, self.env, keyfile=self.shell_keyfile,
-                                          base=self.shell_settings)
+        if self.settings:
+            # GNOME's colours, chosen before the program starts.
             self.settings.start(self.colours)
         self.app = self._spawn([self.kelmaro], env=env, stdout=subprocess.DEVNULL, stderr=said)
         self.window = wait_for(self._find_window, "the Kelmaro window on the accessibility bus", timeout=60)
@@ -357,10 +353,18 @@ class WaylandSession(Session):
                      "PipeWire", 30)
             self._spawn(["wireplumber"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.shell_log = os.path.join(self.work, "gnome-shell.log")
+        shell_env = self._shell_env()
+        if self.colours:
+            # The desktop's colours in the shell's own settings, where the
+            # settings portal reads them.
+            from desktop_settings import GnomeSettings
+            self.settings = GnomeSettings(self.work, dict(self.env, WAYLAND_DISPLAY=self.socket),
+                                          keyfile=self.shell_keyfile, base=self.shell_settings)
+            self.settings.tell_bus()
         with open(self.shell_log, "w") as log:
             self.shell = self._spawn(["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
                                       f"{w * self.scale}x{h * self.scale}", "--wayland-display", self.socket],
-                                     env=self._shell_env(), stdout=log, stderr=subprocess.STDOUT)
+                                     env=shell_env, stdout=log, stderr=subprocess.STDOUT)
         self.bus = Gio.bus_get_sync(Gio.BusType.SESSION)
         for name in ("org.gnome.Shell.Screenshot", "org.gnome.Mutter.DisplayConfig",
                      "org.gnome.Mutter.RemoteDesktop"):
