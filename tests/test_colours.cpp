@@ -57,11 +57,14 @@ class TestColours : public QObject
 {
     Q_OBJECT
     WindowFixture w;
+    QColor atStart_; // the window's colour as the application starts, before any event
 
 private slots:
+    void initTestCase() { atStart_ = qApp->palette().color(QPalette::Window); }
     void init() { QVERIFY(w.open()); }
     void cleanup() { applyScheme(qApp, DesktopScheme::Default); }
 
+    void takenBeforeTheWindow();
     void schemeFromSettings_data();
     void schemeFromSettings();
     void plasmaSchemes_data();
@@ -70,6 +73,27 @@ private slots:
     void wholeWindowInEachScheme();
     void backToDefaultIsQtsOwn();
 };
+
+// Run with a settings portal of the test's own that says dark
+// (tests/session/settings-portal): at once, the palette is the dark one
+// before any window is made, so the window's first frame is dark; too late
+// for the start, the window opens in Qt's colours and turns dark when the
+// answer comes, with nothing else waiting for it.
+void TestColours::takenBeforeTheWindow()
+{
+    const QByteArray portal = qgetenv("KELMARO_TEST_PORTAL");
+    if (portal.isEmpty())
+        QSKIP("run with a settings portal (ctest: colours-portal-*)");
+    const QColor dark(0x35, 0x35, 0x35);
+    if (portal == "at-once") {
+        QCOMPARE(atStart_, dark);
+        QCOMPARE(picture(*w.form).pixelColor(790, 10), dark);
+        return;
+    }
+    QVERIFY(atStart_ != dark);
+    QTRY_COMPARE_WITH_TIMEOUT(qApp->palette().color(QPalette::Window), dark, 5000);
+    QCOMPARE(picture(*w.form).pixelColor(790, 10), dark);
+}
 
 void TestColours::schemeFromSettings_data()
 {
