@@ -15,9 +15,11 @@ struct Colours {
     QColor window, text, base, button, highlight, highlightedText, disabled;
 };
 
-// GNOME's own: its dark style as GTK's Adwaita draws it, its high contrast
-// as GTK's HighContrast themes do (black on white; white on black where the
-// dark style is also chosen).
+// GNOME's own, as a GTK 3 program beside the window draws them: the dark
+// style as Adwaita's dark, high contrast as the HighContrast theme GNOME
+// gives GTK 3 (near-black on near-white, the boxes white). With the dark
+// style too, white on black: GTK 3 has no dark one of GNOME's (its
+// HighContrastInverse is grey, #303030).
 Colours colours(DesktopScheme scheme)
 {
     switch (scheme) {
@@ -26,12 +28,8 @@ Colours colours(DesktopScheme scheme)
                 QColor(0x3a, 0x3a, 0x3a), QColor(0x15, 0x53, 0x9e), Qt::white,
                 QColor(0x91, 0x91, 0x90)};
     case DesktopScheme::HighContrast:
-        return {Qt::white,
-                Qt::black,
-                Qt::white,
-                Qt::white,
-                Qt::black,
-                Qt::white,
+        return {QColor(0xfd, 0xfd, 0xfc), QColor(0x27, 0x2c, 0x2e), Qt::white,
+                QColor(0xf8, 0xf7, 0xf6), QColor(0x27, 0x2c, 0x2e), Qt::white,
                 QColor(0x5e, 0x5c, 0x64)};
     case DesktopScheme::HighContrastDark:
         return {Qt::black,

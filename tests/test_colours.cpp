@@ -207,8 +207,8 @@ void TestColours::wholeWindowInEachScheme_data()
     QTest::addColumn<bool>("outlined");
     QTest::newRow("dark") << DesktopScheme::Dark << QColor(0x35, 0x35, 0x35)
                           << QColor(0xee, 0xee, 0xec) << false;
-    QTest::newRow("high contrast")
-        << DesktopScheme::HighContrast << QColor(Qt::white) << QColor(Qt::black) << true;
+    QTest::newRow("high contrast") << DesktopScheme::HighContrast << QColor(0xfd, 0xfd, 0xfc)
+                                   << QColor(0x27, 0x2c, 0x2e) << true;
     QTest::newRow("high contrast, dark")
         << DesktopScheme::HighContrastDark << QColor(Qt::black) << QColor(Qt::white) << true;
 }

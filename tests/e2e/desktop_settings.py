@@ -27,13 +27,14 @@ PORTAL = "org.freedesktop.portal.Desktop"
 PORTAL_PATH = "/org/freedesktop/portal/desktop"
 
 
-# The window's background and text in each of GNOME's schemes, as GTK's
-# themes draw them (Adwaita's dark; HighContrast and HighContrastInverse):
-# what a GTK program beside the window shows. The default is Qt's own.
+# The window's background and text in each of GNOME's schemes: what a GTK 3
+# program beside the window shows (Adwaita's dark, GTK 3's HighContrast,
+# measured with GTK 3.24); high contrast with the dark style, white on
+# black. The default is Qt's own.
 GNOME_COLOURS = {
     "default": ((0xef, 0xef, 0xef), (0, 0, 0)),
     "dark": ((0x35, 0x35, 0x35), (0xee, 0xee, 0xec)),
-    "high-contrast": ((0xff, 0xff, 0xff), (0, 0, 0)),
+    "high-contrast": ((0xfd, 0xfd, 0xfc), (0x27, 0x2c, 0x2e)),
     "high-contrast-dark": ((0, 0, 0), (0xff, 0xff, 0xff)),
 }
 COLOUR_SCHEMES = "/usr/share/color-schemes"
