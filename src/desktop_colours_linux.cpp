@@ -11,9 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -67,8 +65,7 @@ public:
     }
 
 private Q_SLOTS:
-    // (namespace, key, value), from whoever sends it on the bus: at worst
-    // a wrong scheme, never more.
+    // (namespace, key, value), from the portal.
     void settingChanged(const QDBusMessage &message)
     {
         const QVariantList arguments = message.arguments();
