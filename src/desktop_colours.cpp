@@ -168,6 +168,10 @@ QString schemeStyleSheet(DesktopScheme scheme)
         .arg(c.text.name(), c.base.name(), c.disabled.name());
 }
 
+// The style sheet's engine keeps each control's palette from when it took
+// the sheet, and gives it back when the sheet goes: so the sheet goes
+// first, the palette changes, and a new sheet comes last. With no sheet and
+// the palette reset, the default scheme is Qt's own again, pixel for pixel.
 void applyPalette(QApplication *application, const QPalette &palette)
 {
     if (!application->styleSheet().isEmpty())
@@ -177,14 +181,7 @@ void applyPalette(QApplication *application, const QPalette &palette)
 
 void applyScheme(QApplication *application, DesktopScheme scheme)
 {
-    // The style sheet's engine keeps each control's palette from when it
-    // took the sheet, and gives it back when the sheet goes: so the sheet
-    // goes first, the palette changes, and the new sheet comes last. With
-    // no sheet and the palette reset, the default scheme is Qt's own again,
-    // pixel for pixel.
-    if (!application->styleSheet().isEmpty())
-        application->setStyleSheet(QString());
-    application->setPalette(schemePalette(scheme));
+    applyPalette(application, schemePalette(scheme));
     const QString sheet = schemeStyleSheet(scheme);
     if (!sheet.isEmpty())
         application->setStyleSheet(sheet);

@@ -5,6 +5,7 @@
 // connects to. A desktop's platform theme is not loaded for them (GTK's
 // would cost most of the start-up, Plasma's loads KDE's frameworks).
 #include "desktop_colours.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -187,11 +188,6 @@ private:
     QTimer pending_;
     QPalette shown_ = QPalette();
 };
-
-bool desktopIncludes(const QByteArray &name)
-{
-    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
-}
 
 } // namespace
 

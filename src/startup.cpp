@@ -22,15 +22,6 @@
 
 namespace {
 
-#ifdef Q_OS_LINUX
-// Whether the session says it is this desktop: XDG_CURRENT_DESKTOP lists
-// one or more names, colon-separated ("KDE", "ubuntu:GNOME").
-bool desktopIncludes(const QByteArray &name)
-{
-    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
-}
-#endif
-
 // Every setting of the environment the program makes, with its reason.
 // Two always win over the user's own, because the window is laid out in
 // pixels and must stay so: QT_ENABLE_HIGHDPI_SCALING and QT_FONT_DPI; so
@@ -129,6 +120,11 @@ void registerEmbeddedFonts()
 }
 
 } // namespace
+
+bool desktopIncludes(const QByteArray &name)
+{
+    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
+}
 
 // While the application object connects to a window system, Qt's messages
 // are held back. Where none can be reached, Qt would print a page of advice
