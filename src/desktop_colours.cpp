@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -144,11 +145,13 @@ std::optional<QPalette> kdePalette(const QStringList &kdeglobals)
                                       (c.text.greenF() + c.window.greenF()) / 2,
                                       (c.text.blueF() + c.window.blueF()) / 2);
     QPalette palette = paletteOf(c);
-    // The views' and the buttons' own texts, where the scheme has them.
-    if (const QColor text = colour("View/ForegroundNormal"); text.isValid())
-        palette.setColor(QPalette::Text, text);
-    if (const QColor text = colour("Button/ForegroundNormal"); text.isValid())
-        palette.setColor(QPalette::ButtonText, text);
+    // The views' and the buttons' own texts, where the scheme has them; a
+    // disabled control keeps the dim one.
+    for (const auto &[key, role] : {std::pair{"View/ForegroundNormal", QPalette::Text},
+                                    std::pair{"Button/ForegroundNormal", QPalette::ButtonText}})
+        if (const QColor text = colour(key); text.isValid())
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                palette.setColor(group, role, text);
     return palette;
 }
 

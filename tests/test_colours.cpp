@@ -197,6 +197,11 @@ void TestColours::plasmaSchemes()
     QCOMPARE(palette->color(QPalette::Button), button);
     QFETCH(QColor, boxText);
     QCOMPARE(palette->color(QPalette::Text), boxText);
+    // A button that cannot be pressed stays dim, whatever the scheme's
+    // texts: only one of the two is ever enabled.
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+        QVERIFY2(palette->color(QPalette::Disabled, role) != palette->color(QPalette::Active, role),
+                 "a disabled text as bright as an enabled one");
 }
 
 void TestColours::wholeWindowInEachScheme_data()
