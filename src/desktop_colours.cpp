@@ -85,6 +85,17 @@ DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap 
     return dark ? DesktopScheme::Dark : DesktopScheme::Default;
 }
 
+DesktopScheme combinedScheme(DesktopScheme a, DesktopScheme b)
+{
+    const auto dark = [](DesktopScheme s) {
+        return s == DesktopScheme::Dark || s == DesktopScheme::HighContrastDark;
+    };
+    const bool high = highContrast(a) || highContrast(b);
+    if (high)
+        return dark(a) || dark(b) ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
+    return dark(a) || dark(b) ? DesktopScheme::Dark : DesktopScheme::Default;
+}
+
 QPalette schemePalette(DesktopScheme scheme)
 {
     if (scheme == DesktopScheme::Default)

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's own colours: the light default, its dark style, its high
 // contrast. Windows hands its system colours to Qt's style itself; on
-// Linux the program asks the desktop's settings portal, or on Plasma reads
-// its colour scheme, without loading a desktop's platform theme
+// Linux the program asks the desktop's settings portal and reads its GTK
+// theme, or on Plasma reads its colour scheme, without loading a desktop's
+// platform theme
 // (startup.cpp says why it loads none).
 #pragma once
 
@@ -22,6 +23,10 @@ enum class DesktopScheme : std::uint8_t { Default, Dark, HighContrast, HighContr
 // color-scheme 1 is dark, contrast 1 is high; GNOME before 47 says high
 // contrast only as "org.gnome.desktop.a11y.interface" high-contrast).
 DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y);
+
+// Two of the desktop's settings together (its portal's and its GTK
+// theme's): dark where either is, high contrast where either is.
+DesktopScheme combinedScheme(DesktopScheme a, DesktopScheme b);
 
 // The palette and the style sheet a scheme gives the whole program; the
 // default scheme's are Qt's own (a default palette, no sheet).

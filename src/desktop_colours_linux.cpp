@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's colours on Linux: Plasma's colour scheme from its
-// kdeglobals; elsewhere (GNOME, and any desktop that has one) what its
-// settings portal says, over D-Bus, which Qt's accessibility already
-// connects to. A desktop's platform theme is not loaded for them (GTK's
-// would cost most of the start-up, Plasma's loads KDE's frameworks).
+// kdeglobals; elsewhere what its settings portal says, over D-Bus, which
+// Qt's accessibility already connects to (GNOME's dark style and high
+// contrast, Cinnamon's and Xfce's dark mode), and the GTK theme its
+// settings daemon publishes on the X screen (what Xfce, MATE, LXDE and
+// Cinnamon change). A desktop's platform theme is not loaded for them
+// (GTK's would cost most of the start-up, Plasma's loads KDE's
+// frameworks).
 #include "desktop_colours.h"
+#include "gtk_theme.h"
+#include "regular_file.h"
 #include "startup.h"
+#include "xsettings.h"
 
 #include <QApplication>
 #include <QDBusArgument>
@@ -13,7 +19,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
-#include <QFile>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QStandardPaths>
@@ -33,12 +38,49 @@ constexpr QLatin1String gnomeA11yNamespace("org.gnome.desktop.a11y.interface");
 // comes: a frame late, never a window late.
 constexpr int firstAnswerWithinMs = 500;
 
+// The scheme shown: where the portal or the theme asks for dark or for
+// high contrast, it counts.
+class DesktopSchemes : public QObject
+{
+public:
+    explicit DesktopSchemes(QApplication *application)
+        : QObject(application), application_(application)
+    {
+    }
+
+    void setPortal(DesktopScheme scheme)
+    {
+        portal_ = scheme;
+        apply();
+    }
+    void setTheme(DesktopScheme scheme)
+    {
+        theme_ = scheme;
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        const DesktopScheme scheme = combinedScheme(portal_, theme_);
+        // Qt's own colours stay untouched until the desktop asks for others.
+        if (scheme == shown_)
+            return;
+        shown_ = scheme;
+        applyScheme(application_, scheme);
+    }
+
+    QApplication *application_;
+    DesktopScheme portal_ = DesktopScheme::Default;
+    DesktopScheme theme_ = DesktopScheme::Default;
+    DesktopScheme shown_ = DesktopScheme::Default;
+};
+
 class PortalColours : public QObject
 {
     Q_OBJECT
 public:
-    explicit PortalColours(QApplication *application)
-        : QObject(application), application_(application)
+    explicit PortalColours(DesktopSchemes *schemes) : QObject(schemes), schemes_(schemes)
     {
         pending_.setSingleShot(true);
         pending_.setInterval(0);
@@ -120,22 +162,16 @@ private:
         apply();
     }
 
-    void apply()
-    {
-        const DesktopScheme scheme = schemeFromPortal(appearance_, gnomeA11y_);
-        // Qt's own colours stay untouched until the desktop asks for others.
-        if (scheme == shown_)
-            return;
-        shown_ = scheme;
-        applyScheme(application_, scheme);
-    }
+    void apply() { schemes_->setPortal(schemeFromPortal(appearance_, gnomeA11y_)); }
 
-    QApplication *application_;
+    DesktopSchemes *schemes_;
     QVariantMap appearance_;
     QVariantMap gnomeA11y_;
-    DesktopScheme shown_ = DesktopScheme::Default;
     QTimer pending_;
 };
+
+// Plasma writes some kilobytes; what lies past this is no scheme's.
+constexpr qsizetype kdeglobalsLimit = 1024 * 1024;
 
 // Plasma keeps its colour scheme's colours in kdeglobals, and rewrites the
 // file whole when the user picks another scheme: the file's folder is
@@ -169,11 +205,9 @@ private:
     void read()
     {
         QStringList texts;
-        for (const QString &path : std::as_const(files_)) {
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                texts.append(QString::fromUtf8(file.readAll()));
-        }
+        for (const QString &path : std::as_const(files_))
+            if (const std::optional<QByteArray> text = readRegularFile(path, kdeglobalsLimit))
+                texts.append(QString::fromUtf8(*text));
         // No colours named: Plasma's default, and Qt's own palette.
         const QPalette palette = kdePalette(texts).value_or(QPalette());
         if (palette == shown_)
@@ -201,9 +235,18 @@ void followDesktopColours(QApplication *application)
         new KdeColours(application);
         return;
     }
-    if (!QDBusConnection::sessionBus().isConnected())
-        return;
-    new PortalColours(application);
+    auto *schemes = new DesktopSchemes(application);
+    if (XSettingsTheme *theme = XSettingsTheme::watch(schemes)) {
+        const QStringList folders = gtkThemeFolders();
+        const auto take = [schemes, folders](const QString &name) {
+            schemes->setTheme(gtkThemeScheme(name, folders));
+        };
+        QObject::connect(theme, &XSettingsTheme::themeChanged, schemes, take);
+        if (const std::optional<QString> name = theme->theme())
+            take(*name);
+    }
+    if (QDBusConnection::sessionBus().isConnected())
+        new PortalColours(schemes);
 }
 
 #include "desktop_colours_linux.moc"
