@@ -43,7 +43,8 @@ bool namesHighContrast(const QString &name)
 {
     QString plain = name.toLower();
     plain.remove(u'-').remove(u'_').remove(u' ');
-    return plain.contains(QLatin1String("highcontrast")) || plain.contains(QLatin1String("contrasthigh"));
+    return plain.contains(QLatin1String("highcontrast"))
+        || plain.contains(QLatin1String("contrasthigh"));
 }
 
 bool isDark(DesktopScheme scheme)
@@ -84,7 +85,8 @@ QByteArray importTarget(QByteArrayView rule)
         const qsizetype close = rule.lastIndexOf(')');
         rule = rule.sliced(4, (close < 0 ? rule.size() : close) - 4).trimmed();
     }
-    if (rule.size() >= 2 && (rule.front() == '"' || rule.front() == '\'') && rule.back() == rule.front())
+    if (rule.size() >= 2 && (rule.front() == '"' || rule.front() == '\'')
+        && rule.back() == rule.front())
         rule = rule.sliced(1, rule.size() - 2);
     return rule.toByteArray();
 }
@@ -132,8 +134,9 @@ void readSheet(const QString &path, Sheets &sheets, int depth)
             readImport(importTarget(rule), folder, sheets, depth);
         } else if (!rule.isEmpty() && (rule.front() == ' ' || rule.front() == '\t')) {
             rule = rule.trimmed();
-            const qsizetype space = std::min(rule.indexOf(' ') < 0 ? rule.size() : rule.indexOf(' '),
-                                             rule.indexOf('\t') < 0 ? rule.size() : rule.indexOf('\t'));
+            const qsizetype space
+                = std::min(rule.indexOf(' ') < 0 ? rule.size() : rule.indexOf(' '),
+                           rule.indexOf('\t') < 0 ? rule.size() : rule.indexOf('\t'));
             if (space > 0 && space < rule.size())
                 sheets.defined.insert(rule.first(space).toByteArray(),
                                       rule.sliced(space).trimmed().toByteArray());
@@ -180,8 +183,8 @@ QColor shaded(const QColor &colour, double factor)
                             std::clamp(hsl.lightnessF() * factor, 0.0, 1.0));
 }
 
-std::optional<QColor> colourAt(QByteArrayView expression, const QHash<QByteArray, QByteArray> &defined,
-                               int depth)
+std::optional<QColor> colourAt(QByteArrayView expression,
+                               const QHash<QByteArray, QByteArray> &defined, int depth)
 {
     expression = expression.trimmed();
     if (expression.isEmpty() || depth > expressionDepthLimit)
@@ -200,7 +203,8 @@ std::optional<QColor> colourAt(QByteArrayView expression, const QHash<QByteArray
     const auto colourArg = [&](int i) {
         return i < args.size() ? colourAt(args.at(i), defined, depth + 1) : std::nullopt;
     };
-    const auto numberArg = [&](int i) { return i < args.size() ? number(args.at(i)) : std::nullopt; };
+    const auto numberArg
+        = [&](int i) { return i < args.size() ? number(args.at(i)) : std::nullopt; };
     if (function == "rgb" || function == "rgba") {
         std::array<int, 3> rgb{};
         for (int i = 0; i < 3; ++i) {
@@ -239,9 +243,8 @@ std::optional<QColor> colourAt(QByteArrayView expression, const QHash<QByteArray
 // WCAG's relative luminance.
 double luminance(const QColor &c)
 {
-    const auto channel = [](double v) {
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
+    const auto channel
+        = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
@@ -276,7 +279,8 @@ QStringList gtkThemeFolders()
     return folders;
 }
 
-std::optional<QColor> gtkColour(QByteArrayView expression, const QHash<QByteArray, QByteArray> &defined)
+std::optional<QColor> gtkColour(QByteArrayView expression,
+                                const QHash<QByteArray, QByteArray> &defined)
 {
     return colourAt(expression, defined, 0);
 }

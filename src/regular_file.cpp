@@ -14,8 +14,8 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype limit)
 {
     // Opened without waiting (a FIFO would block until written to), then
     // taken only if it is a regular file.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};

@@ -36,7 +36,8 @@ public:
             return std::nullopt;
         std::uint32_t value = 0;
         for (int i = 0; i < size; ++i) {
-            const auto byte = static_cast<std::uint8_t>(bytes_[at_ + (bigEndian_ ? i : size - 1 - i)]);
+            const auto byte
+                = static_cast<std::uint8_t>(bytes_[at_ + (bigEndian_ ? i : size - 1 - i)]);
             value = (value << 8) | byte;
         }
         at_ += size;
@@ -197,8 +198,8 @@ void XSettingsTheme::findOwner()
     // in an error, taken here rather than left for Qt to print.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_generic_error_t *error = xcb_request_check(
-        connection_, xcb_change_window_attributes_checked(connection_, answer->owner,
-                                                          XCB_CW_EVENT_MASK, &mask));
+        connection_,
+        xcb_change_window_attributes_checked(connection_, answer->owner, XCB_CW_EVENT_MASK, &mask));
     if (error) {
         std::free(error);
         return;

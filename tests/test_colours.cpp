@@ -67,6 +67,8 @@ private slots:
     void takenBeforeTheWindow();
     void schemeFromSettings_data();
     void schemeFromSettings();
+    void portalAndThemeTogether_data();
+    void portalAndThemeTogether();
     void plasmaSchemes_data();
     void plasmaSchemes();
     void wholeWindowInEachScheme_data();
@@ -128,6 +130,34 @@ void TestColours::schemeFromSettings()
     QFETCH(QVariantMap, gnomeA11y);
     QFETCH(DesktopScheme, scheme);
     QCOMPARE(schemeFromPortal(appearance, gnomeA11y), scheme);
+}
+
+// The portal's and the GTK theme's: whichever says dark or high contrast.
+void TestColours::portalAndThemeTogether_data()
+{
+    QTest::addColumn<DesktopScheme>("portal");
+    QTest::addColumn<DesktopScheme>("theme");
+    QTest::addColumn<DesktopScheme>("scheme");
+    using S = DesktopScheme;
+    QTest::newRow("neither") << S::Default << S::Default << S::Default;
+    QTest::newRow("the theme dark (MATE's BlackMATE)") << S::Default << S::Dark << S::Dark;
+    QTest::newRow("the portal dark (Cinnamon's dark mode)") << S::Dark << S::Default << S::Dark;
+    QTest::newRow("the theme high contrast") << S::Default << S::HighContrast << S::HighContrast;
+    QTest::newRow("the theme inverse") << S::Default << S::HighContrastDark << S::HighContrastDark;
+    QTest::newRow("dark portal, high-contrast theme")
+        << S::Dark << S::HighContrast << S::HighContrastDark;
+    QTest::newRow("high-contrast portal, dark theme")
+        << S::HighContrast << S::Dark << S::HighContrastDark;
+    QTest::newRow("both high contrast") << S::HighContrast << S::HighContrast << S::HighContrast;
+}
+
+void TestColours::portalAndThemeTogether()
+{
+    QFETCH(DesktopScheme, portal);
+    QFETCH(DesktopScheme, theme);
+    QFETCH(DesktopScheme, scheme);
+    QCOMPARE(combinedScheme(portal, theme), scheme);
+    QCOMPARE(combinedScheme(theme, portal), scheme);
 }
 
 // kdeglobals as Plasma writes it: a scheme's groups, among others.
