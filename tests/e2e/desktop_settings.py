@@ -40,7 +40,12 @@ GNOME_COLOURS = {
 COLOUR_SCHEMES = "/usr/share/color-schemes"
 
 
-def settings_for(desktop, work, env):
+def settings_for(desktop, work, env, spawn):
+    """The settings of the desktop named; SPAWN starts a desktop's own
+    programs for the session."""
+    from light_desktops import DESKTOPS
+    if desktop in DESKTOPS:
+        return DESKTOPS[desktop](work, env, spawn)
     return PlasmaSettings(work, env) if desktop == "KDE" else GnomeSettings(work, env)
 
 

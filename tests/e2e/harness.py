@@ -150,7 +150,7 @@ class Session:
         if self.colours:
             # The desktop's colours, chosen before the program starts.
             from desktop_settings import settings_for
-            self.settings = settings_for(self.env.get("XDG_CURRENT_DESKTOP"), self.work, self.env)
+            self.settings = settings_for(self.env.get("XDG_CURRENT_DESKTOP"), self.work, self.env, self._spawn)
             self.settings.start(self.colours)
         said = open(os.path.join(self.work, "kelmaro.log"), "w")
         self.app = self._spawn([self.kelmaro], env=self.env, stdout=said, stderr=subprocess.STDOUT)

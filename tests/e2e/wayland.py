@@ -51,7 +51,7 @@ class WaylandSession(Session):
         if self.colours and not self.settings:
             # Plasma's colour scheme, in the program's kdeglobals.
             from desktop_settings import settings_for
-            self.settings = settings_for(self.env.get("XDG_CURRENT_DESKTOP"), self.work, self.env)
+            self.settings = settings_for(self.env.get("XDG_CURRENT_DESKTOP"), self.work, self.env, self._spawn)
         env, said = self.env, subprocess.DEVNULL
         if self.im:
             # Qt's input method, as a session with IBus or fcitx set up names it.
