@@ -165,8 +165,10 @@ void TestGtkTheme::initTestCase()
     QVERIFY(dir_.isValid());
     folders_ = {dir_.filePath(QStringLiteral("user")), dir_.filePath(QStringLiteral("home")),
                 dir_.filePath(QStringLiteral("system"))};
-    theme("system", "Plain", "@define-color theme_bg_color #f6f5f4;\n@define-color theme_fg_color #2e3436;");
-    theme("system", "Night", "@define-color theme_bg_color #202020;\n@define-color theme_fg_color #ffffff;");
+    theme("system", "Plain",
+          "@define-color theme_bg_color #f6f5f4;\n@define-color theme_fg_color #2e3436;");
+    theme("system", "Night",
+          "@define-color theme_bg_color #202020;\n@define-color theme_fg_color #ffffff;");
     // As mate-themes write them: the colours by name, in an imported sheet.
     theme("system", "Imported", "@import url(\"gtk-main.css\");");
     theme("system", "Imported",
@@ -180,13 +182,16 @@ void TestGtkTheme::initTestCase()
     theme("system", "Redefined",
           "@define-color theme_bg_color #101010;\n@define-color theme_fg_color #eeeeee;\n"
           "@define-color theme_bg_color #fafafa;\n@define-color theme_fg_color #111111;");
-    theme("system", "DarkVariant", "@import url(\"resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained-dark.css\");");
+    theme("system", "DarkVariant",
+          "@import url(\"resource:///org/gtk/libgtk/theme/Adwaita/gtk-contained-dark.css\");");
     theme("system", "InverseVariant",
-          "@import url(\"resource:///org/gtk/libgtk/theme/HighContrast/gtk-contained-inverse.css\");");
+          "@import "
+          "url(\"resource:///org/gtk/libgtk/theme/HighContrast/gtk-contained-inverse.css\");");
     theme("system", "Broken-Dark", "@define-color theme_bg_color {{{ ;; @import url(");
     theme("system", "Broken", "@define-color theme_bg_color nonsense(1, 2;");
     theme("system", "Looping", "@import url(\"gtk.css\");\n@define-color theme_bg_color #000000;");
-    theme("system", "Cyclic", "@define-color a @b;\n@define-color b @a;\n@define-color theme_bg_color @a;");
+    theme("system", "Cyclic",
+          "@define-color a @b;\n@define-color b @a;\n@define-color theme_bg_color @a;");
     theme("system", "Escaping", "@import url(\"../../Night/gtk-3.0/gtk.css\");");
     theme("system", "ContrastHighGrey",
           "@define-color theme_bg_color #ffffff;\n@define-color theme_fg_color #000000;");
@@ -196,13 +201,17 @@ void TestGtkTheme::initTestCase()
     theme("system", "HighContrast", "@define-color theme_bg_color #000000;");
     theme("system", "Adwaita", "@define-color theme_bg_color #000000;");
     // The user's own folder first; a newer GTK's sheet first.
-    theme("user", "Mine", "@define-color theme_bg_color #000000;\n@define-color theme_fg_color #ffffff;");
-    theme("system", "Mine", "@define-color theme_bg_color #ffffff;\n@define-color theme_fg_color #000000;");
+    theme("user", "Mine",
+          "@define-color theme_bg_color #000000;\n@define-color theme_fg_color #ffffff;");
+    theme("system", "Mine",
+          "@define-color theme_bg_color #ffffff;\n@define-color theme_fg_color #000000;");
     theme("home", "Versions", "@define-color theme_bg_color #ffffff;");
-    theme("home", "Versions", "@define-color theme_bg_color #000000;", QStringLiteral("gtk-3.24/gtk.css"));
+    theme("home", "Versions", "@define-color theme_bg_color #000000;",
+          QStringLiteral("gtk-3.24/gtk.css"));
     theme("system", "NoSheet", "", QStringLiteral("gtk-2.0/gtkrc"));
     // What no sheet should be: a huge one, a FIFO, a folder, an unreadable one.
-    theme("system", "Huge", "@define-color theme_bg_color #000000;\n@define-color theme_fg_color #ffffff;");
+    theme("system", "Huge",
+          "@define-color theme_bg_color #000000;\n@define-color theme_fg_color #ffffff;");
     QVERIFY(::truncate(QFile::encodeName(dir_.filePath("system/Huge/gtk-3.0/gtk.css")).constData(),
                        100LL * 1024 * 1024)
             == 0);
@@ -212,9 +221,10 @@ void TestGtkTheme::initTestCase()
     // A sheet where a name of ".." would lead.
     theme(".", "gtk-3.0", "@define-color theme_bg_color #000000;", QStringLiteral("gtk.css"));
     theme("system", "Fifo-dark", "", QStringLiteral("gtk-3.0/unused"));
-    QVERIFY(::mkfifo(QFile::encodeName(dir_.filePath("system/Fifo-dark/gtk-3.0/gtk.css")).constData(),
-                     0600)
-            == 0);
+    QVERIFY(
+        ::mkfifo(QFile::encodeName(dir_.filePath("system/Fifo-dark/gtk-3.0/gtk.css")).constData(),
+                 0600)
+        == 0);
     QVERIFY(QDir().mkpath(dir_.filePath("system/Folder-dark/gtk-3.0/gtk.css")));
     theme("system", "Unreadable-dark", "@define-color theme_bg_color #ffffff;");
     QFile::setPermissions(dir_.filePath("system/Unreadable-dark/gtk-3.0/gtk.css"), {});
@@ -240,7 +250,8 @@ void TestGtkTheme::schemeOfTheme_data()
     row("colours that name each other", "Cyclic", DesktopScheme::Default);
     row("an import out of its folder, read as GTK does", "Escaping", DesktopScheme::Dark);
     row("high contrast by name", "ContrastHighGrey", DesktopScheme::HighContrast);
-    row("high contrast by name, dark colours", "MyHighContrast-Night", DesktopScheme::HighContrastDark);
+    row("high contrast by name, dark colours", "MyHighContrast-Night",
+        DesktopScheme::HighContrastDark);
     row("GTK's own high contrast, not the folder's", "HighContrast", DesktopScheme::HighContrast);
     row("GTK's own inverse", "HighContrastInverse", DesktopScheme::HighContrastDark);
     row("GTK's own Adwaita, not the folder's", "Adwaita", DesktopScheme::Default);
@@ -333,8 +344,11 @@ void TestGtkTheme::debiansThemes()
 {
     QFETCH(QString, name);
     QFETCH(DesktopScheme, scheme);
-    const bool builtIn = name == QLatin1String("Adwaita") || name.startsWith(QLatin1String("HighContrast"));
-    if (!builtIn && !QFileInfo::exists(QStringLiteral("/usr/share/themes/") + name + QStringLiteral("/gtk-3.0")))
+    const bool builtIn
+        = name == QLatin1String("Adwaita") || name.startsWith(QLatin1String("HighContrast"));
+    if (!builtIn
+        && !QFileInfo::exists(QStringLiteral("/usr/share/themes/") + name
+                              + QStringLiteral("/gtk-3.0")))
         QSKIP("not installed here");
     QCOMPARE(gtkThemeScheme(name, gtkThemeFolders()), scheme);
 }

@@ -57,7 +57,8 @@ public:
     {
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, settings_,
                             wellTyped ? settings_ : xcb_atom_t{XCB_ATOM_STRING}, format,
-                            static_cast<std::uint32_t>(bytes.size() / (format / 8)), bytes.constData());
+                            static_cast<std::uint32_t>(bytes.size() / (format / 8)),
+                            bytes.constData());
         xcb_flush(connection_);
     }
     void takeOver()
@@ -85,8 +86,8 @@ private:
     xcb_atom_t atom(const char *name)
     {
         std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> answer(
-            xcb_intern_atom_reply(connection_,
-                                  xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr),
+            xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr),
             &std::free);
         return answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
@@ -219,7 +220,8 @@ void TestXSettings::floodTakenTogether()
     daemon.publish(themeSetting("Adwaita-dark"));
     QTRY_COMPARE(themeOf(*watch), QStringLiteral("Adwaita-dark"));
     QVERIFY2(said.count() <= flood.elapsed() / 100 + 2,
-             qPrintable(QStringLiteral("%1 themes said in %2 ms").arg(said.count()).arg(flood.elapsed())));
+             qPrintable(
+                 QStringLiteral("%1 themes said in %2 ms").arg(said.count()).arg(flood.elapsed())));
     daemon.die();
 }
 
@@ -242,9 +244,12 @@ void TestXSettings::windowFollows_data()
     QTest::addColumn<QByteArray>("theme");
     QTest::addColumn<QColor>("window");
     QTest::addColumn<bool>("outlined");
-    QTest::newRow("inverse high contrast") << QByteArray("HighContrastInverse") << QColor(Qt::black) << true;
-    QTest::newRow("high contrast") << QByteArray("HighContrast") << QColor(0xfd, 0xfd, 0xfc) << true;
-    QTest::newRow("default") << QByteArray("Adwaita") << QPalette().color(QPalette::Window) << false;
+    QTest::newRow("inverse high contrast")
+        << QByteArray("HighContrastInverse") << QColor(Qt::black) << true;
+    QTest::newRow("high contrast")
+        << QByteArray("HighContrast") << QColor(0xfd, 0xfd, 0xfc) << true;
+    QTest::newRow("default") << QByteArray("Adwaita") << QPalette().color(QPalette::Window)
+                             << false;
 }
 
 void TestXSettings::windowFollows()
