@@ -21,6 +21,13 @@ SESSIONS = [("none", "no desktop", "dummy Xorg, no window manager, no session va
              "headless GNOME Shell with XWayland; XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland"),
             ("kwin-wayland", "Plasma on Wayland",
              "headless KWin; XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland KDE_FULL_SESSION=true")]
+# The lighter desktops on X11: their window manager and settings daemon on
+# the dummy Xorg, publishing the GTK theme BlackMATE.
+for desktop, title, how in (("XFCE", "Xfce", "xfwm4 and xfsettingsd"), ("MATE", "MATE", "marco and mate-settings-daemon"),
+                            ("LXDE", "LXDE", "lxsession with openbox"),
+                            ("X-Cinnamon", "Cinnamon", "muffin and csd-xsettings")):
+    SESSIONS.append((f"{desktop.lower()}-x11", f"{title} on X11", f"dummy Xorg with {how}, GTK theme BlackMATE; "
+                     f"XDG_CURRENT_DESKTOP={desktop} XDG_SESSION_TYPE=x11"))
 
 
 def startup(row):

@@ -171,7 +171,7 @@ private:
 };
 
 // Plasma writes some kilobytes; what lies past this is no scheme's.
-constexpr qsizetype kdeglobalsLimit = 1024 * 1024;
+constexpr qsizetype kdeglobalsLimit = qsizetype{1024} * 1024;
 
 // Plasma keeps its colour scheme's colours in kdeglobals, and rewrites the
 // file whole when the user picks another scheme: the file's folder is

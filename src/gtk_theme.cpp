@@ -16,8 +16,8 @@ namespace {
 
 // A theme's sheets are some hundreds of kilobytes at most (Yaru's is the
 // largest Debian ships, 370 kB); past these the rest is not read.
-constexpr qsizetype sheetLimit = 4 * 1024 * 1024;
-constexpr qsizetype themeLimit = 8 * 1024 * 1024;
+constexpr qsizetype sheetLimit = qsizetype{4} * 1024 * 1024;
+constexpr qsizetype themeLimit = qsizetype{8} * 1024 * 1024;
 constexpr int sheetsLimit = 32;
 constexpr int importDepthLimit = 8;
 constexpr int expressionDepthLimit = 16;
@@ -91,8 +91,11 @@ QByteArray importTarget(QByteArrayView rule)
     return rule.toByteArray();
 }
 
+// NOLINTNEXTLINE(misc-no-recursion)
 void readSheet(const QString &path, Sheets &sheets, int depth);
 
+// Sheets import sheets, to a depth of importDepthLimit.
+// NOLINTNEXTLINE(misc-no-recursion)
 void readImport(const QByteArray &target, const QString &fromFolder, Sheets &sheets, int depth)
 {
     static constexpr QByteArrayView builtIns = "resource:///org/gtk/libgtk/theme/";
@@ -109,6 +112,7 @@ void readImport(const QByteArray &target, const QString &fromFolder, Sheets &she
     readSheet(QDir(fromFolder).filePath(path), sheets, depth + 1);
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): to a depth of importDepthLimit
 void readSheet(const QString &path, Sheets &sheets, int depth)
 {
     if (depth > importDepthLimit || sheets.count >= sheetsLimit || sheets.bytes >= themeLimit)
@@ -179,10 +183,13 @@ std::optional<double> number(QByteArrayView text)
 QColor shaded(const QColor &colour, double factor)
 {
     const QColor hsl = colour.toHsl();
-    return QColor::fromHslF(hsl.hslHueF(), std::clamp(hsl.hslSaturationF() * factor, 0.0, 1.0),
-                            std::clamp(hsl.lightnessF() * factor, 0.0, 1.0));
+    const auto scaled
+        = [factor](float v) { return static_cast<float>(std::clamp(v * factor, 0.0, 1.0)); };
+    return QColor::fromHslF(hsl.hslHueF(), scaled(hsl.hslSaturationF()), scaled(hsl.lightnessF()));
 }
 
+// Expressions nest, to a depth of expressionDepthLimit.
+// NOLINTNEXTLINE(misc-no-recursion)
 std::optional<QColor> colourAt(QByteArrayView expression,
                                const QHash<QByteArray, QByteArray> &defined, int depth)
 {
@@ -200,7 +207,7 @@ std::optional<QColor> colourAt(QByteArrayView expression,
     }
     const QByteArrayView function = expression.first(open).trimmed();
     const QList<QByteArrayView> args = arguments(expression.sliced(open + 1).chopped(1));
-    const auto colourArg = [&](int i) {
+    const auto colourArg = [&](int i) { // NOLINT(misc-no-recursion): as colourAt
         return i < args.size() ? colourAt(args.at(i), defined, depth + 1) : std::nullopt;
     };
     const auto numberArg

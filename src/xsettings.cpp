@@ -258,6 +258,7 @@ bool XSettingsTheme::nativeEventFilter(const QByteArray &eventType, void *messag
     // Read at once after a quiet spell; within a burst, at most every
     // 100 ms, so that a flood of changes never keeps the window busy.
     if (!pending_.isActive())
-        pending_.start(std::max<qint64>(0, burstMs - sinceRead_.elapsed()));
+        pending_.start(
+            static_cast<int>(std::clamp<qint64>(burstMs - sinceRead_.elapsed(), 0, burstMs)));
     return false;
 }

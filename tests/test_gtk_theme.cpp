@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,20 +25,20 @@ class Settings
 public:
     explicit Settings(bool bigEndian = false) : big_(bigEndian) {}
 
-    Settings &string(const QByteArray &name, const QByteArray &value)
+    Settings &string(QByteArrayView name, QByteArrayView value)
     {
         head(1, name);
-        number(value.size(), 4);
+        number(static_cast<std::uint32_t>(value.size()), 4);
         padded(value);
         return *this;
     }
-    Settings &integer(const QByteArray &name, std::uint32_t value)
+    Settings &integer(QByteArrayView name, std::uint32_t value)
     {
         head(0, name);
         number(value, 4);
         return *this;
     }
-    Settings &colour(const QByteArray &name)
+    Settings &colour(QByteArrayView name)
     {
         head(2, name);
         body_.append(8, '\x7f');
@@ -53,10 +55,10 @@ public:
     }
 
 private:
-    void head(std::uint8_t type, const QByteArray &name)
+    void head(std::uint8_t type, QByteArrayView name)
     {
         body_.append(static_cast<char>(type)).append('\0');
-        number(name.size(), 2);
+        number(static_cast<std::uint32_t>(name.size()), 2);
         padded(name);
         number(3, 4); // the setting's own serial
         ++count_;
@@ -68,7 +70,7 @@ private:
             body_.append(static_cast<char>((value >> shift) & 0xff));
         }
     }
-    void padded(const QByteArray &text)
+    void padded(QByteArrayView text)
     {
         body_.append(text).append((4 - text.size() % 4) % 4, '\0');
     }
@@ -78,7 +80,7 @@ private:
     std::uint32_t count_ = 0;
 };
 
-const QByteArray themeKey = "Net/ThemeName";
+constexpr QByteArrayView themeKey = "Net/ThemeName";
 
 } // namespace
 
@@ -217,7 +219,7 @@ void TestGtkTheme::initTestCase()
             == 0);
     // Its colours past the part read: not seen.
     theme("system", "Long",
-          QByteArray(5 * 1024 * 1024, ' ') + "@define-color theme_bg_color #000000;");
+          QByteArray(qsizetype{5} * 1024 * 1024, ' ') + "@define-color theme_bg_color #000000;");
     // A sheet where a name of ".." would lead.
     theme(".", "gtk-3.0", "@define-color theme_bg_color #000000;", QStringLiteral("gtk.css"));
     theme("system", "Fifo-dark", "", QStringLiteral("gtk-3.0/unused"));
@@ -320,7 +322,7 @@ void TestGtkTheme::debiansThemes_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<DesktopScheme>("scheme");
-    const std::pair<const char *, DesktopScheme> themes[] = {
+    const std::array<std::pair<const char *, DesktopScheme>, 14> themes{{
         {"Adwaita", DesktopScheme::Default},
         {"Adwaita-dark", DesktopScheme::Dark},
         {"HighContrast", DesktopScheme::HighContrast},
@@ -335,7 +337,7 @@ void TestGtkTheme::debiansThemes_data()
         {"TraditionalOk", DesktopScheme::Default},
         {"YaruGreen", DesktopScheme::Default},
         {"YaruOk", DesktopScheme::Default},
-    };
+    }};
     for (const auto &[name, scheme] : themes)
         QTest::newRow(name) << QString::fromLatin1(name) << scheme;
 }

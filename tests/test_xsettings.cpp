@@ -145,7 +145,7 @@ void TestXSettings::badPropertyKeepsTheLast_data()
     QTest::addColumn<bool>("wellTyped");
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("theme"); // what is then taken
-    QByteArray noise(64 * 1024, '\0');
+    QByteArray noise(qsizetype{64} * 1024, '\0');
     for (qsizetype i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<char>((i * 7919) % 251);
     const QString kept = QStringLiteral("HighContrast");
@@ -156,7 +156,7 @@ void TestXSettings::badPropertyKeepsTheLast_data()
     QTest::newRow("cut short") << themeSetting("Adwaita-dark").first(30) << true << 8 << kept;
     // Read up to a limit: its first setting is whole.
     QTest::newRow("larger than any daemon's (1 MiB)")
-        << themeSetting("Adwaita-dark") + QByteArray(1024 * 1024, '\1') << true << 8
+        << themeSetting("Adwaita-dark") + QByteArray(qsizetype{1024} * 1024, '\1') << true << 8
         << QStringLiteral("Adwaita-dark");
 }
 
