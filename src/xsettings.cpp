@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +64,64 @@ private:
 
 enum SettingType : std::uint8_t { Integer = 0, String = 1, Colour = 2 };
 
+// The X library's calls, from the copy Qt's X11 plugin has already loaded.
+// Linked into the program instead, the library would be loaded at every
+// start, on X11 or not, and each symbol the dynamic loader looks up after
+// it would pass it: 0.4 M instructions more before the first frame.
+struct XcbCalls {
+    void *library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
+
+    template<typename F>
+    F call(const char *name) const
+    {
+        return library ? reinterpret_cast<F>(dlsym(library, name)) : nullptr;
+    }
+
+    decltype(&::xcb_get_setup) get_setup = call<decltype(get_setup)>("xcb_get_setup");
+    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator
+        = call<decltype(setup_roots_iterator)>("xcb_setup_roots_iterator");
+    decltype(&::xcb_screen_next) screen_next = call<decltype(screen_next)>("xcb_screen_next");
+    decltype(&::xcb_intern_atom) intern_atom = call<decltype(intern_atom)>("xcb_intern_atom");
+    decltype(&::xcb_intern_atom_reply) intern_atom_reply
+        = call<decltype(intern_atom_reply)>("xcb_intern_atom_reply");
+    decltype(&::xcb_get_window_attributes) get_window_attributes
+        = call<decltype(get_window_attributes)>("xcb_get_window_attributes");
+    decltype(&::xcb_get_window_attributes_reply) get_window_attributes_reply
+        = call<decltype(get_window_attributes_reply)>("xcb_get_window_attributes_reply");
+    decltype(&::xcb_change_window_attributes) change_window_attributes
+        = call<decltype(change_window_attributes)>("xcb_change_window_attributes");
+    decltype(&::xcb_change_window_attributes_checked) change_window_attributes_checked
+        = call<decltype(change_window_attributes_checked)>("xcb_change_window_attributes_checked");
+    decltype(&::xcb_request_check) request_check
+        = call<decltype(request_check)>("xcb_request_check");
+    decltype(&::xcb_get_selection_owner) get_selection_owner
+        = call<decltype(get_selection_owner)>("xcb_get_selection_owner");
+    decltype(&::xcb_get_selection_owner_reply) get_selection_owner_reply
+        = call<decltype(get_selection_owner_reply)>("xcb_get_selection_owner_reply");
+    decltype(&::xcb_get_property) get_property = call<decltype(get_property)>("xcb_get_property");
+    decltype(&::xcb_get_property_reply) get_property_reply
+        = call<decltype(get_property_reply)>("xcb_get_property_reply");
+    decltype(&::xcb_get_property_value) get_property_value
+        = call<decltype(get_property_value)>("xcb_get_property_value");
+    decltype(&::xcb_get_property_value_length) get_property_value_length
+        = call<decltype(get_property_value_length)>("xcb_get_property_value_length");
+
+    bool complete() const
+    {
+        return get_setup && setup_roots_iterator && screen_next && intern_atom && intern_atom_reply
+            && get_window_attributes && get_window_attributes_reply && change_window_attributes
+            && change_window_attributes_checked && request_check && get_selection_owner
+            && get_selection_owner_reply && get_property && get_property_reply && get_property_value
+            && get_property_value_length;
+    }
+};
+
+const XcbCalls &xcb()
+{
+    static const XcbCalls calls;
+    return calls;
+}
+
 template<typename T>
 using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -86,8 +146,8 @@ int screenOfDisplay()
 
 xcb_atom_t atom(xcb_connection_t *connection, const QByteArray &name)
 {
-    const auto answer = reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr));
+    const auto answer = reply(xcb().intern_atom_reply(
+        connection, xcb().intern_atom(connection, 0, name.size(), name.constData()), nullptr));
     return answer ? answer->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -145,12 +205,12 @@ XSettingsTheme *XSettingsTheme::watch(QObject *parent)
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    if (!connection || !xcb().complete())
         return nullptr;
     const int screen = screenOfDisplay();
-    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    xcb_screen_iterator_t roots = xcb().setup_roots_iterator(xcb().get_setup(connection));
     for (int i = 0; i < screen && roots.rem > 0; ++i)
-        xcb_screen_next(&roots);
+        xcb().screen_next(&roots);
     if (roots.rem <= 0)
         return nullptr;
     return new XSettingsTheme(parent, connection, roots.data->root, screen);
@@ -165,11 +225,11 @@ XSettingsTheme::XSettingsTheme(QObject *parent, xcb_connection_t *connection, st
     manager_ = atom(connection, "MANAGER");
     // A new daemon says so to the root window's structure listeners; the
     // mask is this connection's, shared with Qt, so Qt's bits are kept.
-    const auto attributes = reply(xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr));
+    const auto attributes = reply(xcb().get_window_attributes_reply(
+        connection, xcb().get_window_attributes(connection, root), nullptr));
     if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
         const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        xcb().change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     }
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, &XSettingsTheme::read);
@@ -190,16 +250,16 @@ void XSettingsTheme::findOwner()
     owner_ = XCB_WINDOW_NONE;
     if (selection_ == XCB_ATOM_NONE)
         return;
-    const auto answer = reply(xcb_get_selection_owner_reply(
-        connection_, xcb_get_selection_owner(connection_, selection_), nullptr));
+    const auto answer = reply(xcb().get_selection_owner_reply(
+        connection_, xcb().get_selection_owner(connection_, selection_), nullptr));
     if (!answer || answer->owner == XCB_WINDOW_NONE)
         return;
     // Its property's changes, and its end; a window already gone says so
     // in an error, taken here rather than left for Qt to print.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_generic_error_t *error = xcb_request_check(
-        connection_,
-        xcb_change_window_attributes_checked(connection_, answer->owner, XCB_CW_EVENT_MASK, &mask));
+    xcb_generic_error_t *error = xcb().request_check(
+        connection_, xcb().change_window_attributes_checked(connection_, answer->owner,
+                                                            XCB_CW_EVENT_MASK, &mask));
     if (error) {
         std::free(error);
         return;
@@ -212,14 +272,14 @@ void XSettingsTheme::read()
     sinceRead_.restart();
     if (owner_ == XCB_WINDOW_NONE || property_ == XCB_ATOM_NONE)
         return;
-    const auto answer = reply(xcb_get_property_reply(
+    const auto answer = reply(xcb().get_property_reply(
         connection_,
-        xcb_get_property(connection_, 0, owner_, property_, property_, 0, propertyLimitWords),
+        xcb().get_property(connection_, 0, owner_, property_, property_, 0, propertyLimitWords),
         nullptr));
     if (!answer || answer->format != 8 || answer->type != property_)
         return;
-    const QByteArrayView bytes(static_cast<const char *>(xcb_get_property_value(answer.get())),
-                               xcb_get_property_value_length(answer.get()));
+    const QByteArrayView bytes(static_cast<const char *>(xcb().get_property_value(answer.get())),
+                               xcb().get_property_value_length(answer.get()));
     const std::optional<QString> theme = xsettingsString(bytes, "Net/ThemeName");
     if (!theme || theme == theme_)
         return;

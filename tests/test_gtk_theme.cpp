@@ -70,10 +70,7 @@ private:
             body_.append(static_cast<char>((value >> shift) & 0xff));
         }
     }
-    void padded(QByteArrayView text)
-    {
-        body_.append(text).append((4 - text.size() % 4) % 4, '\0');
-    }
+    void padded(QByteArrayView text) { body_.append(text).append((4 - text.size() % 4) % 4, '\0'); }
 
     bool big_;
     QByteArray body_;
