@@ -110,8 +110,10 @@ class LightDesktop:
 
 class GSettingsDesktop(LightDesktop):
     """MATE's and Cinnamon's appearance tools write GSettings; here in a key
-    file of the session's, which the daemon watches."""
-    path = ""
+    file of the session's, which the daemon watches. Fonts are smoothed in
+    grey, not by subpixels: the text's check takes its darkest pixel, which
+    subpixel smoothing (their default, which Qt 6.8 follows) tints."""
+    path = fonts = ""
 
     def __init__(self, work, env, spawn):
         super().__init__(work, env, spawn)
@@ -121,19 +123,23 @@ class GSettingsDesktop(LightDesktop):
 
     def set(self, theme):
         with open(self.keyfile + ".new", "w") as out:
-            out.write(f"[{self.path}]\ngtk-theme='{theme}'\n")
+            out.write(f"[{self.path}]\ngtk-theme='{theme}'\n\n[{self.fonts}]\nantialiasing='grayscale'\n")
         os.replace(self.keyfile + ".new", self.keyfile)
 
 
 class Mate(GSettingsDesktop):
-    desktop, path = "MATE", "org/mate/desktop/interface"
-    window_manager, daemon = ("marco", "--no-composite"), ("mate-settings-daemon",)
-    needs = ("/usr/bin/marco", "/usr/bin/mate-settings-daemon")
+    desktop, path, fonts = "MATE", "org/mate/desktop/interface", "org/mate/desktop/font-rendering"
+    # In /usr/bin on Debian 12, in /usr/libexec on Debian 13.
+    settings = next((p for p in ("/usr/libexec/mate-settings-daemon", "/usr/bin/mate-settings-daemon")
+                     if os.path.exists(p)), "/usr/bin/mate-settings-daemon")
+    window_manager, daemon = ("marco", "--no-composite"), (settings,)
+    needs = ("/usr/bin/marco", settings)
     schemes = ["HighContrastInverse", "BlackMATE", "HighContrast", "Menta"]
 
 
 class Cinnamon(GSettingsDesktop):
     desktop, path = "X-Cinnamon", "org/cinnamon/desktop/interface"
+    fonts = "org/cinnamon/settings-daemon/plugins/xsettings"
     xsettings = "/usr/lib/x86_64-linux-gnu/cinnamon-settings-daemon/csd-xsettings"
     window_manager, daemon = ("muffin", "--replace"), (xsettings,)
     needs = ("/usr/bin/muffin", xsettings)
