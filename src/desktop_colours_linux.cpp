@@ -19,7 +19,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QLibraryInfo>
 #include <QObject>
 #include <QStandardPaths>
 #include <QTimer>
@@ -31,6 +33,7 @@ constexpr QLatin1String portalPath("/org/freedesktop/portal/desktop");
 constexpr QLatin1String settingsInterface("org.freedesktop.portal.Settings");
 constexpr QLatin1String appearanceNamespace("org.freedesktop.appearance");
 constexpr QLatin1String gnomeA11yNamespace("org.gnome.desktop.a11y.interface");
+constexpr QLatin1String gnomeWmNamespace("org.gnome.desktop.wm.preferences");
 
 // A desktop that answers at once is the usual case; a portal being started
 // for the first time was measured to answer in 0.15 s. Past this the window
@@ -94,6 +97,7 @@ public:
         const QDBusMessage reply = bus.call(readAll(), QDBus::Block, firstAnswerWithinMs);
         if (reply.type() == QDBusMessage::ReplyMessage) {
             take(reply);
+            answered_ = true;
             return;
         }
         if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply"))
@@ -105,6 +109,14 @@ public:
                         take(call->reply());
                     call->deleteLater();
                 });
+    }
+
+    // Whether the portal answered before the window was made, and the
+    // buttons GNOME puts in a window's title bar ("appmenu:close").
+    bool answered() const { return answered_; }
+    QString buttonLayout() const
+    {
+        return gnomeWm_.value(QStringLiteral("button-layout")).toString();
     }
 
 private Q_SLOTS:
@@ -134,7 +146,7 @@ private:
     {
         QDBusMessage message = QDBusMessage::createMethodCall(
             portalService, portalPath, settingsInterface, QStringLiteral("ReadAll"));
-        message << QStringList{appearanceNamespace, gnomeA11yNamespace};
+        message << QStringList{appearanceNamespace, gnomeA11yNamespace, gnomeWmNamespace};
         return message;
     }
 
@@ -157,6 +169,8 @@ private:
                 appearance_.insert(values);
             else if (space == gnomeA11yNamespace)
                 gnomeA11y_.insert(values);
+            else if (space == gnomeWmNamespace)
+                gnomeWm_.insert(values);
         }
         all.endMap();
         apply();
@@ -167,6 +181,8 @@ private:
     DesktopSchemes *schemes_;
     QVariantMap appearance_;
     QVariantMap gnomeA11y_;
+    QVariantMap gnomeWm_;
+    bool answered_ = false;
     QTimer pending_;
 };
 
@@ -223,16 +239,37 @@ private:
     QPalette shown_ = QPalette();
 };
 
+// Where the compositor draws no frame (GNOME, weston), Qt draws its own.
+// Its GNOME frame (Qt 6.8 on) follows the dark style as GNOME's windows do,
+// but shows its buttons only as the settings portal lists them: taken where
+// the portal has just listed a close button; elsewhere Qt's plain frame,
+// which always has its title and its close button. Qt reads the choice
+// when it makes the window, after this.
+void chooseWaylandFrame(const PortalColours *portal)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        return;
+    const bool gnomeFrame
+        = portal && portal->answered() && desktopIncludes("GNOME")
+       && portal->buttonLayout().contains(QLatin1String("close"))
+       && QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                            + QLatin1String("/wayland-decoration-client/libadwaita.so"));
+    qputenv("QT_WAYLAND_DECORATION", gnomeFrame ? "adwaita" : "bradient");
+}
+
 } // namespace
 
 void followDesktopColours(QApplication *application)
 {
     // Only in a desktop's session: with none there is no one to ask, and
     // the session bus, if any, would be asked to start a portal for nothing.
-    if (qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP"))
+    if (qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP")) {
+        chooseWaylandFrame(nullptr);
         return;
+    }
     if (desktopIncludes("KDE")) {
         new KdeColours(application);
+        chooseWaylandFrame(nullptr);
         return;
     }
     auto *schemes = new DesktopSchemes(application);
@@ -245,8 +282,8 @@ void followDesktopColours(QApplication *application)
         if (const std::optional<QString> name = theme->theme())
             take(*name);
     }
-    if (QDBusConnection::sessionBus().isConnected())
-        new PortalColours(schemes);
+    chooseWaylandFrame(QDBusConnection::sessionBus().isConnected() ? new PortalColours(schemes)
+                                                                   : nullptr);
 }
 
 #include "desktop_colours_linux.moc"

@@ -58,12 +58,9 @@ void prepareEnvironment()
                           || qgetenv("XDG_SESSION_TYPE") == "wayland";
         qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb;wayland");
     }
-    // Where the compositor draws no frame (GNOME, weston), Qt draws its own:
-    // its plain one, which always has the title and the close button. The
-    // GNOME-style one of newer Qt shows its buttons only as the desktop's
-    // settings portal lists them, and none where that portal is missing.
-    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
-        qputenv("QT_WAYLAND_DECORATION", "bradient");
+    // Where the compositor draws no frame, the frame Qt draws
+    // (QT_WAYLAND_DECORATION) is chosen with the desktop's colours, once
+    // the settings portal has answered (desktop_colours_linux.cpp).
     // Plasma's compositor draws every window's frame itself. Qt 6.4 still
     // asks first whether it could draw one with OpenGL, and starts OpenGL
     // (Mesa and its compiler) to find out: two fifths of the start-up and
