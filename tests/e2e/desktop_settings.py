@@ -98,6 +98,9 @@ class GnomeSettings:
         back, text = GNOME_COLOURS[scheme]
         return back, text, scheme.startswith("high-contrast")
 
+    def dark(self, scheme):
+        return GNOME_SCHEMES[scheme][0] == "prefer-dark"
+
     def said(self):
         """(color-scheme, high-contrast) as the portal reads them."""
         try:

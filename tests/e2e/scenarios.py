@@ -706,9 +706,25 @@ def desktop_colours(s):
                      f"the window to take {scheme}", 10)
         except Failure:
             raise Failure(f"the window did not take {scheme}; the portal says {s.settings.said()}")
+        if gnome_frame:
+            wait_for(lambda: frame_is_dark(scheme) == s.settings.dark(scheme),
+                     f"the frame Qt draws to be {'dark' if s.settings.dark(scheme) else 'light'} in {scheme}", 10)
+
+    # On GNOME Shell's Wayland, with Qt's GNOME frame installed (Qt 6.8),
+    # the title bar Qt draws follows the dark style too.
+    gnome_frame = (isinstance(s, wayland.WaylandSession) and s.compositor == "gnome"
+                   and os.path.exists(wayland.GNOME_FRAME))
+
+    def frame_is_dark(scheme):
+        from PIL import Image
+        framed = Image.open(s.device_shot(scheme + "-frame", window=True)).convert("RGB")
+        side, top = wayland.client_inset(*framed.size, s.scale)
+        return sum(framed.getpixel((side + 12 * s.scale, top // 2))) < 3 * 128
 
     first = s.colours
     look(first, "first")
+    if gnome_frame:
+        check(frame_is_dark(first) == s.settings.dark(first), f"the frame at the start in {first}")
     start_state(s)
     score = Score()
     exercise = new_exercise(s, score, "keyboard")

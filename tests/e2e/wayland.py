@@ -864,6 +864,10 @@ class WaylandSession(Session):
         return (0, 0, 800, 500)
 
 
+# Qt's GNOME frame (Qt 6.8 on), which the program takes where the portal
+# lists the title bar's buttons.
+GNOME_FRAME = "/usr/lib/x86_64-linux-gnu/qt6/plugins/wayland-decoration-client/libadwaita.so"
+
 # The keys the scenarios press, as X keysyms (what mutter takes).
 KEYSYMS = {"Escape": 0xFF1B, "Insert": 0xFF63, "KP_Add": 0xFFAB, "KP_Subtract": 0xFFAD, "Return": 0xFF0D, "KP_Enter": 0xFF8D, "Tab": 0xFF09, "comma": 0x2C, ",": 0x2C}
 # Printable ASCII: the keysym is the character's code; mutter presses
