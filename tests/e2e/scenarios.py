@@ -758,6 +758,33 @@ def desktop_colours(s):
     print("\n".join(rows))
 
 
+def onboard_keyboard(s):
+    """On Xfce, with onboard set to come up by itself: a press on the start
+    button (a pointer's; the X server has no touchscreen) brings it up as
+    the box takes the focus; its digits type the answer, each once (a
+    second round types 77, where a key taken twice or lost would show);
+    after the check it goes, and a press on the box brings it up again."""
+    from onboard import Onboard
+    keyboard = Onboard(s)
+    # (It may show itself for a moment as it starts.)
+    wait_for(lambda: not keyboard.shown(), "onboard to be hidden while nothing is pressed", 20)
+    score = Score()
+    for good in (True, False):
+        exercise = new_exercise(s, score, "mouse")
+        wait_for(keyboard.shown, "onboard to come up as the box takes the focus")
+        answer = str(exercise[0] // exercise[1]) if good else "77"
+        keyboard.digits(answer)
+        wait_for(lambda: s.text("Edit1") == answer, f"the box to hold {answer!r} typed on onboard", 10)
+        s.settle()
+        check(s.text("Edit1") == answer, f"the box holds {s.text('Edit1')!r}, not {answer!r}")
+        s.click("Button2")
+        wait_for(lambda: s.text("Label5") == (GOOD if good else WRONG), "the verdict")
+        wait_for(lambda: not keyboard.shown(), "onboard to go as the box loses the focus", 10)
+    s.click("Edit1")
+    wait_for(lambda: s.focused() == "Edit1", "the box to take the focus")
+    wait_for(keyboard.shown, "onboard to come up on a press of the box")
+
+
 def x_reference(kelmaro, shots, desktop=None):
     """The client area at the start on an X server of its own, the pixels
     every other window system is held to; on the desktop named, as its
