@@ -68,13 +68,34 @@ struct Sheets {
     qsizetype bytes = 0;
 };
 
-QByteArray withoutComments(QByteArray text)
+// Where the next comment opens, from FROM (a single character is found
+// far faster than a pair).
+qsizetype commentAt(const QByteArray &text, qsizetype from)
 {
-    for (qsizetype from = text.indexOf("/*"); from >= 0; from = text.indexOf("/*", from)) {
-        const qsizetype to = text.indexOf("*/", from + 2);
-        text.remove(from, to < 0 ? text.size() - from : to + 2 - from);
+    for (qsizetype at = text.indexOf('/', from); at >= 0; at = text.indexOf('/', at + 1))
+        if (at + 1 < text.size() && text[at + 1] == '*')
+            return at;
+    return -1;
+}
+
+// In one pass: a theme's widget sheets hold hundreds of comments.
+QByteArray withoutComments(const QByteArray &text)
+{
+    QByteArray kept;
+    kept.reserve(text.size());
+    qsizetype from = 0;
+    for (qsizetype open = commentAt(text, 0); open >= 0; open = commentAt(text, from)) {
+        kept.append(text.constData() + from, open - from);
+        qsizetype close = open + 2;
+        while ((close = text.indexOf('*', close)) >= 0
+               && (close + 1 >= text.size() || text[close + 1] != '/'))
+            ++close;
+        if (close < 0)
+            return kept;
+        from = close + 2;
     }
-    return text;
+    kept.append(text.constData() + from, text.size() - from);
+    return kept;
 }
 
 // The target of "@import url("x");", "@import url(x);" or "@import "x";".

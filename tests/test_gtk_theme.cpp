@@ -175,6 +175,12 @@ void TestGtkTheme::initTestCase()
           "@define-color fg_color #ffffff;\n@define-color theme_bg_color @bg_color;\n"
           "@define-color theme_fg_color @fg_color;\n",
           QStringLiteral("gtk-3.0/gtk-main.css"));
+    // What a comment holds is not read, whatever stars and slashes it has.
+    theme("system", "Commented",
+          "@define-color theme_bg_color #111111; /* a/b * c */ @define-color theme_fg_color "
+          "#eeeeee;\n"
+          "/* @define-color theme_bg_color #ffffff; ** / */\n/* unclosed @define-color "
+          "theme_bg_color #fff;");
     theme("system", "Shaded",
           "@define-color base #f0f0f0;\n@define-color theme_bg_color shade(@base, 0.2);\n"
           "@define-color theme_fg_color mix(@base, #ffffff, 0.5);");
@@ -240,6 +246,7 @@ void TestGtkTheme::schemeOfTheme_data()
     row("dark colours", "Night", DesktopScheme::Dark);
     row("named colours in an imported sheet", "Imported", DesktopScheme::Dark);
     row("shaded and mixed", "Shaded", DesktopScheme::Dark);
+    row("comments passed over", "Commented", DesktopScheme::Dark);
     row("the last definition wins", "Redefined", DesktopScheme::Default);
     row("GTK's dark sheet imported", "DarkVariant", DesktopScheme::Dark);
     row("GTK's inverse high contrast imported", "InverseVariant", DesktopScheme::HighContrastDark);
