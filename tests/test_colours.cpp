@@ -4,10 +4,15 @@
 #include "desktop_colours.h"
 #include "window_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QTemporaryDir>
 
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(DesktopScheme)
 
@@ -74,6 +79,7 @@ private slots:
     void wholeWindowInEachScheme_data();
     void wholeWindowInEachScheme();
     void backToDefaultIsQtsOwn();
+    void kdeglobalsThatIsNoFile();
 };
 
 // Run with a settings portal of the test's own that says dark
@@ -296,6 +302,32 @@ void TestColours::backToDefaultIsQtsOwn()
         QCOMPARE(picture(*w.form), before);
         QVERIFY(qApp->styleSheet().isEmpty());
     }
+}
+
+// Plasma's kdeglobals where something else stands under that name: a FIFO
+// (opening it to read would wait for a writer, before the window exists),
+// a folder, and a file of 2 MB whose colours lie past the first megabyte.
+// The start goes on at once, in Qt's own colours.
+void TestColours::kdeglobalsThatIsNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("user"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder/kdeglobals"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("large"))));
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("user/kdeglobals"))).constData(),
+                     0600)
+            == 0);
+    QFile large(dir.filePath(QStringLiteral("large/kdeglobals")));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    large.write(QByteArray(qsizetype{2} * 1024 * 1024, '\n') + breezeDark);
+    large.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("user"))));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("folder")) + u':'
+                                                 + dir.filePath(QStringLiteral("large"))));
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    const QPalette before = qApp->palette();
+    followDesktopColours(qApp);
+    QCOMPARE(qApp->palette(), before);
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestColours)
