@@ -106,6 +106,8 @@ void TestOnScreenKeyboard::step(const QString &what)
         w.key(Qt::Key_Return);
     } else if (what == "Tab") {
         w.key(Qt::Key_Tab);
+    } else if (what == "Shift+Tab") {
+        w.key(Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (what == "type 7") {
         w.type(QStringLiteral("7"));
     } else {
@@ -158,6 +160,12 @@ void TestOnScreenKeyboard::requests_data()
         << QStringList{"tap start", "tap check", "tap check", "press start by its action"}
         << QStringList{"focus", "open", "close", "focus"};
     QTest::newRow("nothing reaches the box") << QStringList{"slide off start"} << none;
+    // A tap that clicked nothing marks nothing for later: on the start
+    // button while it cannot be pressed, then keys that bring the focus
+    // back to the box.
+    QTest::newRow("a tap on the disabled start button, then keys back to the box")
+        << QStringList{"tap start", "tap start", "Tab", "Shift+Tab"}
+        << QStringList{"focus", "open", "close", "focus"};
 }
 
 void TestOnScreenKeyboard::requests()
