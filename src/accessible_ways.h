@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the screen readers of each platform differ, as two rows: Orca's
-// (every desktop but Windows) and Windows' (NVDA and Narrator). The row is
-// chosen when the program runs, so the tests try both on any platform.
+// (every desktop but Windows) and Windows' (NVDA and Narrator). The
+// program takes its platform's row, fixed when it is built; the tests
+// choose the other too, so that both are tried on any platform.
 #pragma once
 
 namespace accessible {

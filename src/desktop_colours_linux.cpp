@@ -8,9 +8,9 @@
 // (GTK's would cost most of the start-up, Plasma's loads KDE's
 // frameworks).
 #include "desktop_colours.h"
+#include "desktop_session.h"
 #include "gtk_theme.h"
 #include "regular_file.h"
-#include "startup.h"
 #include "xsettings.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 
 #include "accessible.h"
 #include "desktop_colours.h"
+#include "desktop_session.h"
 #include "reader_keys.h"
 
 #include <QApplication>
@@ -117,11 +118,6 @@ void registerEmbeddedFonts()
 }
 
 } // namespace
-
-bool desktopIncludes(const QByteArray &name)
-{
-    return qgetenv("XDG_CURRENT_DESKTOP").split(':').contains(name);
-}
 
 // While the application object connects to a window system, Qt's messages
 // are held back. Where none can be reached, Qt would print a page of advice

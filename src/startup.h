@@ -14,10 +14,6 @@ class ReaderKeys;
 // window system. Called first, then Application is made.
 void prepareStartup();
 
-// Whether the session says it is this desktop: XDG_CURRENT_DESKTOP lists
-// one or more names, colon-separated ("KDE", "ubuntu:GNOME").
-bool desktopIncludes(const QByteArray &name);
-
 // Qt's application object, made the program's way, once prepareStartup()
 // has run: tied to the installed desktop entry and its icon, then the
 // embedded typefaces (Open Sans as the default; Caladea standing in for

@@ -2,6 +2,7 @@
 // The desktop's colour schemes: which one the desktop's settings name, and
 // the whole window in each, switched while an answer is being typed.
 #include "desktop_colours.h"
+#include "desktop_session.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -72,6 +73,8 @@ private slots:
     void takenBeforeTheWindow();
     void schemeFromSettings_data();
     void schemeFromSettings();
+    void sessionDesktop_data();
+    void sessionDesktop();
     void portalAndThemeTogether_data();
     void portalAndThemeTogether();
     void plasmaSchemes_data();
@@ -136,6 +139,35 @@ void TestColours::schemeFromSettings()
     QFETCH(QVariantMap, gnomeA11y);
     QFETCH(DesktopScheme, scheme);
     QCOMPARE(schemeFromPortal(appearance, gnomeA11y), scheme);
+}
+
+// Which desktop the session names decides who is asked for the colours.
+void TestColours::sessionDesktop_data()
+{
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("asked");
+    QTest::addColumn<bool>("includes");
+    QTest::newRow("the one named") << QByteArray("KDE") << QByteArray("KDE") << true;
+    QTest::newRow("among others") << QByteArray("ubuntu:GNOME") << QByteArray("GNOME") << true;
+    QTest::newRow("first of others")
+        << QByteArray("GNOME:GNOME-Flashback") << QByteArray("GNOME") << true;
+    QTest::newRow("a name that begins alike")
+        << QByteArray("GNOME-Classic") << QByteArray("GNOME") << false;
+    QTest::newRow("inside another") << QByteArray("X-Cinnamon") << QByteArray("Cinnamon") << false;
+    QTest::newRow("other case") << QByteArray("kde") << QByteArray("KDE") << false;
+    QTest::newRow("none named") << QByteArray() << QByteArray("GNOME") << false;
+}
+
+void TestColours::sessionDesktop()
+{
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, asked);
+    QFETCH(bool, includes);
+    const QByteArray before = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("XDG_CURRENT_DESKTOP", current);
+    const bool said = desktopIncludes(asked);
+    qputenv("XDG_CURRENT_DESKTOP", before);
+    QCOMPARE(said, includes);
 }
 
 // The portal's and the GTK theme's: whichever says dark or high contrast.
