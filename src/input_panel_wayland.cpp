@@ -19,6 +19,7 @@
 // on the GUI thread: nothing here waits for the desktop, which may be busy
 // or stopped while the child taps.
 #include "input_panel.h"
+#include "qt_text_input.h"
 
 #include "text-input-unstable-v3-client-protocol.h"
 
@@ -76,42 +77,6 @@ QInputMethodEvent preeditEvent(const QString &text, int cursor)
     return {text, attributes};
 }
 
-// The text-input protocols Qt would type through, of those the desktop
-// offers; version 3 is the program's (see prepareEnvironment).
-struct Offered {
-    bool v3 = false;
-    bool qtOwn = false;
-};
-
-// Qt types through the desktop's text inputs only where no input method
-// of its own is named (measured with Qt 6.8: with QT_IM_MODULE=ibus it
-// binds none of them).
-bool qtNamesAnInputMethod()
-{
-    for (const char *variable : {"QT_IM_MODULES", "QT_IM_MODULE"}) {
-        const QByteArray named = qgetenv(variable);
-        if (!named.isEmpty())
-            return named.split(';').constFirst() != "wayland";
-    }
-    return false;
-}
-
-bool qtWouldBind(const char *interface)
-{
-    if (qtNamesAnInputMethod())
-        return false;
-    if (qEnvironmentVariable("QT_WAYLAND_DISABLED_INTERFACES")
-            .split(u',')
-            .contains(QLatin1String(interface)))
-        return false;
-    // Qt lists its protocols by their text inputs' names, as the user may
-    // narrow them down.
-    const QString chosen = qEnvironmentVariable("QT_WAYLAND_TEXT_INPUT_PROTOCOL");
-    QString name = QLatin1String(interface);
-    name.replace(QLatin1String("_manager"), QString());
-    return chosen.isEmpty() || chosen.split(u';').contains(name);
-}
-
 class WaylandTextInput final : public InputPanel
 {
 public:
@@ -147,8 +112,8 @@ private:
     wl_registry *registry_ = nullptr;
     wl_callback *sync_ = nullptr;
     zwp_text_input_manager_v3 *manager_ = nullptr;
-    std::uint32_t managerName_ = 0;
-    Offered offered_;
+    std::uint32_t managerName_ = 0; // version 3's, where offered
+    QList<QByteArray> offered_;
     zwp_text_input_v3 *input_ = nullptr;
 
     // What the program wants, and what the desktop was told.
@@ -177,14 +142,9 @@ private:
 const wl_registry_listener WaylandTextInput::globals = {
     [](void *data, wl_registry *, std::uint32_t name, const char *interface, std::uint32_t) {
         auto *self = static_cast<WaylandTextInput *>(data);
-        if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0) {
-            self->offered_.v3 = true;
+        if (std::strcmp(interface, zwp_text_input_manager_v3_interface.name) == 0)
             self->managerName_ = name;
-        }
-        for (const char *own : {"zwp_text_input_manager_v2", "zwp_text_input_manager_v1",
-                                "qt_text_input_method_manager_v1"})
-            if (std::strcmp(interface, own) == 0 && qtWouldBind(own))
-                self->offered_.qtOwn = true;
+        self->offered_.append(interface);
     },
     [](void *, wl_registry *, std::uint32_t) {},
 };
@@ -269,7 +229,7 @@ void WaylandTextInput::globalsRead()
 {
     wl_callback_destroy(sync_);
     sync_ = nullptr;
-    if (offered_.v3 && !offered_.qtOwn) {
+    if (managerName_ != 0 && !qtTypesThrough(QtTextInputSettings::fromEnvironment(), offered_)) {
         manager_ = static_cast<zwp_text_input_manager_v3 *>(
             wl_registry_bind(registry_, managerName_, &zwp_text_input_manager_v3_interface, 1));
         input_ = zwp_text_input_manager_v3_get_text_input(manager_, seat_);
