@@ -286,7 +286,7 @@ std::optional<QString> sheetOf(const QString &name, const QStringList &folders)
         if (!QFileInfo(theme).isDir())
             continue;
         for (int minor = 24; minor >= 0; minor -= 2) {
-            const QString sheet = theme + QStringLiteral("/gtk-3.%1/gtk.css").arg(minor);
+            QString sheet = theme + QStringLiteral("/gtk-3.%1/gtk.css").arg(minor);
             if (QFileInfo::exists(sheet))
                 return sheet;
         }
