@@ -24,8 +24,9 @@ bool qtTypesThrough(const QtTextInputSettings &settings, const QList<QByteArray>
 {
     if (qtNamesAnInputMethod(settings))
         return false;
-    static constexpr std::array<const char *, 3> qtOwn{
-        "zwp_text_input_manager_v2", "zwp_text_input_manager_v1", "qt_text_input_method_manager_v1"};
+    static constexpr std::array<const char *, 3> qtOwn{"zwp_text_input_manager_v2",
+                                                       "zwp_text_input_manager_v1",
+                                                       "qt_text_input_method_manager_v1"};
     const QList<QByteArray> disabled = settings.disabledInterfaces.split(',');
     // Qt names its protocols by their text inputs, as the user may narrow
     // them down.

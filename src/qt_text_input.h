@@ -10,10 +10,10 @@
 
 // The variables Qt reads for it.
 struct QtTextInputSettings {
-    QByteArray imModules;          // QT_IM_MODULES: modules in order, ';'-separated
-    QByteArray imModule;           // QT_IM_MODULE
+    QByteArray imModules; // QT_IM_MODULES: modules in order, ';'-separated
+    QByteArray imModule; // QT_IM_MODULE
     QByteArray disabledInterfaces; // QT_WAYLAND_DISABLED_INTERFACES, ','-separated
-    QByteArray chosenProtocols;    // QT_WAYLAND_TEXT_INPUT_PROTOCOL, ';'-separated
+    QByteArray chosenProtocols; // QT_WAYLAND_TEXT_INPUT_PROTOCOL, ';'-separated
 
     static QtTextInputSettings fromEnvironment();
 };

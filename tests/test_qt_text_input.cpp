@@ -30,9 +30,8 @@ void TestQtTextInput::typesThrough_data()
     const QList<QByteArray> onlyV1{"zwp_text_input_manager_v1", "zwp_text_input_manager_v3"};
     const QtTextInputSettings none;
     const auto row = [](const char *what, const QtTextInputSettings &settings,
-                        const QList<QByteArray> &offered, bool qt) {
-        QTest::newRow(what) << settings << offered << qt;
-    };
+                        const QList<QByteArray> &offered,
+                        bool qt) { QTest::newRow(what) << settings << offered << qt; };
     // Version 3 alone is the program's.
     row("GNOME: version 3 alone", none, gnome, false);
     row("nothing offered", none, {}, false);
@@ -48,15 +47,17 @@ void TestQtTextInput::typesThrough_data()
     row("QT_IM_MODULES empty, QT_IM_MODULE ibus", {"", "ibus", {}, {}}, plasma, false);
     // Disabled interfaces, and the protocols chosen.
     row("version 2 disabled, 1 left", {{}, {}, "zwp_text_input_manager_v2", {}}, plasma, true);
-    row("both disabled", {{}, {}, "zwp_text_input_manager_v2,zwp_text_input_manager_v1", {}}, plasma,
+    row("both disabled", {{}, {}, "zwp_text_input_manager_v2,zwp_text_input_manager_v1", {}},
+        plasma, false);
+    row("version 3 disabled changes nothing", {{}, {}, "zwp_text_input_manager_v3", {}}, gnome,
         false);
-    row("version 3 disabled changes nothing", {{}, {}, "zwp_text_input_manager_v3", {}}, gnome, false);
     row("only version 3 chosen", {{}, {}, {}, "zwp_text_input_v3"}, plasma, false);
     row("version 1 chosen", {{}, {}, {}, "zwp_text_input_v1"}, plasma, true);
-    row("version 2 chosen among others", {{}, {}, {}, "zwp_text_input_v3;zwp_text_input_v2"}, plasma,
-        true);
+    row("version 2 chosen among others", {{}, {}, {}, "zwp_text_input_v3;zwp_text_input_v2"},
+        plasma, true);
     row("a version chosen that is not offered", {{}, {}, {}, "zwp_text_input_v2"}, onlyV1, false);
-    row("chosen but disabled", {{}, {}, "zwp_text_input_manager_v1", "zwp_text_input_v1"}, onlyV1, false);
+    row("chosen but disabled", {{}, {}, "zwp_text_input_manager_v1", "zwp_text_input_v1"}, onlyV1,
+        false);
     row("KWin's own, chosen", {{}, {}, {}, "qt_text_input_method_v1"}, kwinQt, true);
     row("a name that only begins alike is not it", none, {"zwp_text_input_manager_v2x"}, false);
 }
