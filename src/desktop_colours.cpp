@@ -68,32 +68,36 @@ QPalette paletteOf(const Colours &c)
     return palette;
 }
 
-bool highContrast(DesktopScheme scheme)
+} // namespace
+
+bool isDark(DesktopScheme scheme)
+{
+    return scheme == DesktopScheme::Dark || scheme == DesktopScheme::HighContrastDark;
+}
+
+bool isHighContrast(DesktopScheme scheme)
 {
     return scheme == DesktopScheme::HighContrast || scheme == DesktopScheme::HighContrastDark;
 }
 
-} // namespace
+DesktopScheme schemeWith(bool highContrast, bool dark)
+{
+    if (highContrast)
+        return dark ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
+    return dark ? DesktopScheme::Dark : DesktopScheme::Default;
+}
 
 DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y)
 {
     const bool dark = appearance.value(QStringLiteral("color-scheme")).toUInt() == 1;
     const bool high = appearance.value(QStringLiteral("contrast")).toUInt() == 1
                    || gnomeA11y.value(QStringLiteral("high-contrast")).toBool();
-    if (high)
-        return dark ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
-    return dark ? DesktopScheme::Dark : DesktopScheme::Default;
+    return schemeWith(high, dark);
 }
 
 DesktopScheme combinedScheme(DesktopScheme a, DesktopScheme b)
 {
-    const auto dark = [](DesktopScheme s) {
-        return s == DesktopScheme::Dark || s == DesktopScheme::HighContrastDark;
-    };
-    const bool high = highContrast(a) || highContrast(b);
-    if (high)
-        return dark(a) || dark(b) ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
-    return dark(a) || dark(b) ? DesktopScheme::Dark : DesktopScheme::Default;
+    return schemeWith(isHighContrast(a) || isHighContrast(b), isDark(a) || isDark(b));
 }
 
 QPalette schemePalette(DesktopScheme scheme)
@@ -168,7 +172,7 @@ std::optional<QPalette> kdePalette(const QStringList &kdeglobals)
 
 QString schemeStyleSheet(DesktopScheme scheme)
 {
-    if (!highContrast(scheme))
+    if (!isHighContrast(scheme))
         return {};
     // Under high contrast every control has an outline in the text's own
     // colour, as the desktop draws its own; the keyboard's focus a wider

@@ -24,6 +24,11 @@ enum class DesktopScheme : std::uint8_t { Default, Dark, HighContrast, HighContr
 // contrast only as "org.gnome.desktop.a11y.interface" high-contrast).
 DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y);
 
+// A scheme's two sides, and the scheme of two sides.
+bool isDark(DesktopScheme scheme);
+bool isHighContrast(DesktopScheme scheme);
+DesktopScheme schemeWith(bool highContrast, bool dark);
+
 // Two of the desktop's settings together (its portal's and its GTK
 // theme's): dark where either is, high contrast where either is.
 DesktopScheme combinedScheme(DesktopScheme a, DesktopScheme b);

@@ -47,18 +47,6 @@ bool namesHighContrast(const QString &name)
         || plain.contains(QLatin1String("contrasthigh"));
 }
 
-bool isDark(DesktopScheme scheme)
-{
-    return scheme == DesktopScheme::Dark || scheme == DesktopScheme::HighContrastDark;
-}
-
-DesktopScheme schemeOf(bool high, bool dark)
-{
-    if (high)
-        return dark ? DesktopScheme::HighContrastDark : DesktopScheme::HighContrast;
-    return dark ? DesktopScheme::Dark : DesktopScheme::Default;
-}
-
 // A theme's sheets as read so far: the colours they define, in order
 // (a later definition wins), and a built-in sheet one of them imports.
 struct Sheets {
@@ -334,13 +322,11 @@ DesktopScheme gtkThemeScheme(const QString &name, const QStringList &folders)
     const std::optional<QColor> background = colour("@theme_bg_color", "@bg_color");
     const std::optional<QColor> text = colour("@theme_fg_color", "@fg_color");
     if (background && text)
-        return schemeOf(high, luminance(*background) < luminance(*text));
+        return schemeWith(high, luminance(*background) < luminance(*text));
     if (background)
-        return schemeOf(high, luminance(*background) < 0.2);
+        return schemeWith(high, luminance(*background) < 0.2);
     if (sheets.builtIn)
-        return schemeOf(high || *sheets.builtIn == DesktopScheme::HighContrast
-                            || *sheets.builtIn == DesktopScheme::HighContrastDark,
-                        isDark(*sheets.builtIn));
+        return schemeWith(high || isHighContrast(*sheets.builtIn), isDark(*sheets.builtIn));
     // Colours that cannot be worked out: the name is all there is.
-    return schemeOf(high, name.contains(QLatin1String("dark"), Qt::CaseInsensitive));
+    return schemeWith(high, name.contains(QLatin1String("dark"), Qt::CaseInsensitive));
 }

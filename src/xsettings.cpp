@@ -84,12 +84,6 @@ struct XcbCalls {
     decltype(&::xcb_intern_atom) intern_atom = call<decltype(intern_atom)>("xcb_intern_atom");
     decltype(&::xcb_intern_atom_reply) intern_atom_reply
         = call<decltype(intern_atom_reply)>("xcb_intern_atom_reply");
-    decltype(&::xcb_get_window_attributes) get_window_attributes
-        = call<decltype(get_window_attributes)>("xcb_get_window_attributes");
-    decltype(&::xcb_get_window_attributes_reply) get_window_attributes_reply
-        = call<decltype(get_window_attributes_reply)>("xcb_get_window_attributes_reply");
-    decltype(&::xcb_change_window_attributes) change_window_attributes
-        = call<decltype(change_window_attributes)>("xcb_change_window_attributes");
     decltype(&::xcb_change_window_attributes_checked) change_window_attributes_checked
         = call<decltype(change_window_attributes_checked)>("xcb_change_window_attributes_checked");
     decltype(&::xcb_request_check) request_check
@@ -109,7 +103,6 @@ struct XcbCalls {
     bool complete() const
     {
         return get_setup && setup_roots_iterator && screen_next && intern_atom && intern_atom_reply
-            && get_window_attributes && get_window_attributes_reply && change_window_attributes
             && change_window_attributes_checked && request_check && get_selection_owner
             && get_selection_owner_reply && get_property && get_property_reply && get_property_value
             && get_property_value_length;
@@ -223,14 +216,8 @@ XSettingsTheme::XSettingsTheme(QObject *parent, xcb_connection_t *connection, st
     selection_ = atom(connection, "_XSETTINGS_S" + QByteArray::number(screen));
     property_ = atom(connection, "_XSETTINGS_SETTINGS");
     manager_ = atom(connection, "MANAGER");
-    // A new daemon says so to the root window's structure listeners; the
-    // mask is this connection's, shared with Qt, so Qt's bits are kept.
-    const auto attributes = reply(xcb().get_window_attributes_reply(
-        connection, xcb().get_window_attributes(connection, root), nullptr));
-    if (attributes && !(attributes->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
-        const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb().change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    }
+    // A new daemon says so to the root window's structure listeners, which
+    // Qt's connection already is (for the system tray's MANAGER message).
     pending_.setSingleShot(true);
     connect(&pending_, &QTimer::timeout, this, &XSettingsTheme::read);
     sinceRead_.start();
