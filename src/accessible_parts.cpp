@@ -15,7 +15,13 @@ OffScreenPart::OffScreenPart(TForm1 *form) : form_(form)
 
 bool OffScreenPart::isValid() const
 {
-    return form_ != nullptr;
+    // The parts read the form's labels, which are gone once the form is
+    // being destroyed: Qt's interface for the form knows when that begins,
+    // as it does for every widget it reads.
+    if (!form_)
+        return false;
+    const QAccessibleInterface *window = QAccessible::queryAccessibleInterface(form_.data());
+    return window && window->isValid();
 }
 
 QObject *OffScreenPart::object() const
@@ -25,12 +31,12 @@ QObject *OffScreenPart::object() const
 
 QWindow *OffScreenPart::window() const
 {
-    return form_ ? form_->windowHandle() : nullptr;
+    return form() ? form()->windowHandle() : nullptr;
 }
 
 QAccessibleInterface *OffScreenPart::parent() const
 {
-    return QAccessible::queryAccessibleInterface(form_);
+    return form_ ? QAccessible::queryAccessibleInterface(form_.data()) : nullptr;
 }
 
 QAccessibleInterface *OffScreenPart::child(int) const

@@ -30,7 +30,8 @@ public:
     void setText(QAccessible::Text t, const QString &text) override;
 
 protected:
-    const TForm1 *form() const { return form_; }
+    // The form while it is whole, else none.
+    const TForm1 *form() const { return isValid() ? form_.data() : nullptr; }
 
 private:
     QPointer<TForm1> form_;

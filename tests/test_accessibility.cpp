@@ -125,6 +125,7 @@ private slots:
     void boxAtTheEnd();
     void boxCharactersWhereDrawn_data();
     void boxCharactersWhereDrawn();
+    void partsAfterTheForm();
     void cleanup();
 
 private:
@@ -756,6 +757,50 @@ void TestAccessibility::boxCharactersWhereDrawn()
                             .arg(end)));
     // Tight: the ink starts within a digit's bearing of the first rectangle.
     QVERIFY(inked.first() - first < box->fontMetrics().horizontalAdvance(u'0') / 3);
+}
+
+// A screen reader may ask while the window is being closed: Qt tells it
+// of the window going away after the form's own destructor has run. From
+// then on the parts answer as gone, never from the labels the form has
+// deleted (a read AddressSanitizer reports).
+namespace {
+struct AskedWhileClosing {
+    static inline std::vector<QAccessible::Id> parts;
+    static inline int asked = 0;
+    static inline bool answered = false; // what a gone part must not do
+    static void ask(QAccessibleEvent *)
+    {
+        for (const QAccessible::Id id : parts) {
+            QAccessibleInterface *part = QAccessible::accessibleInterface(id);
+            if (!part)
+                continue;
+            ++asked;
+            answered = answered || part->isValid() || !part->text(QAccessible::Name).isEmpty()
+                    || part->window() != nullptr;
+            part->state();
+            part->rect();
+        }
+    }
+};
+} // namespace
+
+void TestAccessibility::partsAfterTheForm()
+{
+    TForm1 &f = *w.form;
+    w.startExercise({56, 8});
+    w.check("7");
+    AskedWhileClosing::parts = {QAccessible::uniqueId(statusBarOf(&f)),
+                                QAccessible::uniqueId(resultOf(&f))};
+    for (const QAccessible::Id id : AskedWhileClosing::parts)
+        QVERIFY(!QAccessible::accessibleInterface(id)->text(QAccessible::Name).isEmpty());
+    AskedWhileClosing::asked = 0;
+    AskedWhileClosing::answered = false;
+    QAccessible::installUpdateHandler(&AskedWhileClosing::ask);
+    w.form.reset();
+    QAccessible::installUpdateHandler(nullptr);
+    QVERIFY(AskedWhileClosing::asked > 0);
+    QVERIFY(!AskedWhileClosing::answered);
+    QVERIFY(w.open()); // for cleanup
 }
 
 void TestAccessibility::cleanup()
