@@ -15,22 +15,20 @@
 // through and asks for keyboards with itself (version 2 on Plasma), the
 // program makes nothing and Qt does it all.
 //
-// Everything goes on Qt's event queue, so that Qt's own dispatch calls it
-// on the GUI thread: nothing here waits for the desktop, which may be busy
-// or stopped while the child taps.
+// This file finds the protocol and puts the session (text_input_session.h)
+// on the wire. Everything goes on Qt's event queue, so that Qt's own
+// dispatch calls it on the GUI thread: nothing here waits for the desktop,
+// which may be busy or stopped while the child taps.
 #include "input_panel.h"
 #include "qt_text_input.h"
+#include "text_input_session.h"
 
 #include "text-input-unstable-v3-client-protocol.h"
 
 #include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QTextCharFormat>
-#include <QWindow>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -56,28 +54,7 @@ std::uint32_t hintsOf(Qt::InputMethodHints hints)
     return content;
 }
 
-// The protocol's offsets count UTF-8 bytes; Qt's, UTF-16 units. The number
-// of units in the BYTES bytes that end (or begin) at byte AT of TEXT.
-int unitsIn(const QByteArray &text, qsizetype at, qsizetype bytes, bool before)
-{
-    const qsizetype from = before ? std::max<qsizetype>(0, at - bytes) : at;
-    const qsizetype to = before ? at : std::min(text.size(), at + bytes);
-    return int(QString::fromUtf8(text.mid(from, to - from)).size());
-}
-
-// What the input method is composing, underlined, with its cursor.
-QInputMethodEvent preeditEvent(const QString &text, int cursor)
-{
-    QList<QInputMethodEvent::Attribute> attributes;
-    if (cursor >= 0)
-        attributes.append({QInputMethodEvent::Cursor, cursor, 1});
-    QTextCharFormat underlined;
-    underlined.setFontUnderline(true);
-    attributes.append({QInputMethodEvent::TextFormat, 0, int(text.size()), underlined});
-    return {text, attributes};
-}
-
-class WaylandTextInput final : public InputPanel
+class WaylandTextInput final : public InputPanel, private TextInputSession::Requests
 {
 public:
     static std::unique_ptr<InputPanel> make(QLineEdit *box);
@@ -85,28 +62,56 @@ public:
     WaylandTextInput(const WaylandTextInput &) = delete;
     WaylandTextInput &operator=(const WaylandTextInput &) = delete;
 
-    void focusIn(Qt::InputMethodHints hints, const QRect &cursor) override;
-    void open(Qt::InputMethodHints hints, const QRect &cursor) override;
-    void close() override;
+    void focusIn(Qt::InputMethodHints hints, const QRect &cursor) override
+    {
+        session_.focusIn(hints, cursor);
+    }
+    void open(Qt::InputMethodHints hints, const QRect &cursor) override
+    {
+        session_.open(hints, cursor);
+    }
+    void close() override { session_.close(); }
 
 private:
     WaylandTextInput(QLineEdit *box, wl_display *display, wl_seat *seat)
-        : box_(box), display_(display), seat_(seat)
+        : session_(box, this), display_(display), seat_(seat)
     {
     }
     void globalsRead();
-    // Tells the desktop what the program wants now, as far as it may.
-    void update();
-    // The box's content type, cursor and text, where changed; whether any was.
-    bool sendState();
-    void apply();
-    void showPreedit(const QString &text, int cursor);
+
+    void enable() override { zwp_text_input_v3_enable(input_); }
+    void disable() override { zwp_text_input_v3_disable(input_); }
+    void setContentType(Qt::InputMethodHints hints) override
+    {
+        zwp_text_input_v3_set_content_type(input_, hintsOf(hints), purposeOf(hints));
+    }
+    void setCursorRectangle(const QRect &rect) override
+    {
+        zwp_text_input_v3_set_cursor_rectangle(input_, rect.x(), rect.y(), rect.width(),
+                                               rect.height());
+    }
+    void setSurroundingText(const QByteArray &text, int cursor, bool byInputMethod) override
+    {
+        zwp_text_input_v3_set_surrounding_text(input_, text.constData(), cursor, cursor);
+        zwp_text_input_v3_set_text_change_cause(
+            input_, byInputMethod ? ZWP_TEXT_INPUT_V3_CHANGE_CAUSE_INPUT_METHOD
+                                  : ZWP_TEXT_INPUT_V3_CHANGE_CAUSE_OTHER);
+    }
+    void commit() override
+    {
+        zwp_text_input_v3_commit(input_);
+        wl_display_flush(display_);
+    }
 
     static const wl_registry_listener globals;
     static const wl_callback_listener synced;
     static const zwp_text_input_v3_listener listener;
+    static TextInputSession &sessionOf(void *data)
+    {
+        return static_cast<WaylandTextInput *>(data)->session_;
+    }
 
-    QLineEdit *box_;
+    TextInputSession session_;
     wl_display *display_;
     wl_seat *seat_;
     wl_registry *registry_ = nullptr;
@@ -115,28 +120,6 @@ private:
     std::uint32_t managerName_ = 0; // version 3's, where offered
     QList<QByteArray> offered_;
     zwp_text_input_v3 *input_ = nullptr;
-
-    // What the program wants, and what the desktop was told.
-    bool focused_ = false;
-    bool raise_ = false;
-    Qt::InputMethodHints hints_;
-    QRect cursor_;
-    wl_surface *entered_ = nullptr;
-    bool enabled_ = false;
-    QByteArray sentText_;
-    int sentCursor_ = -1;
-    QRect sentRect_;
-    std::uint32_t sentPurpose_ = ~0U;
-    bool preeditShown_ = false;
-    QMetaObject::Connection edited_;
-    QMetaObject::Connection moved_;
-
-    // What the desktop sends, applied at its "done".
-    QString preedit_;
-    int preeditCursor_ = -1;
-    QString commit_;
-    std::uint32_t deleteBefore_ = 0;
-    std::uint32_t deleteAfter_ = 0;
 };
 
 const wl_registry_listener WaylandTextInput::globals = {
@@ -155,38 +138,20 @@ const wl_callback_listener WaylandTextInput::synced = {
     },
 };
 
+// The desktop's keyboard focus comes only for the window's own surface.
 const zwp_text_input_v3_listener WaylandTextInput::listener = {
-    // enter, leave: the desktop's keyboard focus, for the window's surface.
-    [](void *data, zwp_text_input_v3 *, wl_surface *surface) {
-        auto *self = static_cast<WaylandTextInput *>(data);
-        self->entered_ = surface;
-        self->update();
-    },
-    [](void *data, zwp_text_input_v3 *, wl_surface *) {
-        auto *self = static_cast<WaylandTextInput *>(data);
-        // Disabled with the focus, as the protocol has it.
-        self->entered_ = nullptr;
-        self->enabled_ = false;
-        self->showPreedit({}, -1);
-    },
-    // preedit_string, commit_string, delete_surrounding_text, done
+    [](void *data, zwp_text_input_v3 *, wl_surface *) { sessionOf(data).entered(); },
+    [](void *data, zwp_text_input_v3 *, wl_surface *) { sessionOf(data).left(); },
     [](void *data, zwp_text_input_v3 *, const char *text, std::int32_t begin, std::int32_t) {
-        auto *self = static_cast<WaylandTextInput *>(data);
-        const QByteArray bytes(text ? text : "");
-        self->preedit_ = QString::fromUtf8(bytes);
-        self->preeditCursor_ = begin < 0 ? -1 : unitsIn(bytes, 0, begin, false);
+        sessionOf(data).preeditString(QByteArray(text ? text : ""), begin);
     },
     [](void *data, zwp_text_input_v3 *, const char *text) {
-        static_cast<WaylandTextInput *>(data)->commit_ = QString::fromUtf8(text ? text : "");
+        sessionOf(data).commitString(QByteArray(text ? text : ""));
     },
     [](void *data, zwp_text_input_v3 *, std::uint32_t before, std::uint32_t after) {
-        auto *self = static_cast<WaylandTextInput *>(data);
-        self->deleteBefore_ = before;
-        self->deleteAfter_ = after;
+        sessionOf(data).deleteSurroundingText(before, after);
     },
-    [](void *data, zwp_text_input_v3 *, std::uint32_t) {
-        static_cast<WaylandTextInput *>(data)->apply();
-    },
+    [](void *data, zwp_text_input_v3 *, std::uint32_t serial) { sessionOf(data).done(serial); },
 };
 
 std::unique_ptr<InputPanel> WaylandTextInput::make(QLineEdit *box)
@@ -202,18 +167,11 @@ std::unique_ptr<InputPanel> WaylandTextInput::make(QLineEdit *box)
     made->sync_ = wl_display_sync(made->display_);
     wl_callback_add_listener(made->sync_, &synced, made.get());
     wl_display_flush(made->display_);
-    // What the box holds, for the desktop to delete from or complete.
-    made->edited_ = QObject::connect(box, &QLineEdit::textChanged, box,
-                                     [self = made.get()] { self->update(); });
-    made->moved_ = QObject::connect(box, &QLineEdit::cursorPositionChanged, box,
-                                    [self = made.get()] { self->update(); });
     return made;
 }
 
 WaylandTextInput::~WaylandTextInput()
 {
-    QObject::disconnect(edited_);
-    QObject::disconnect(moved_);
     if (input_)
         zwp_text_input_v3_destroy(input_);
     if (manager_)
@@ -237,126 +195,9 @@ void WaylandTextInput::globalsRead()
     }
     wl_registry_destroy(registry_);
     registry_ = nullptr;
-    // The desktop says "enter" for the focused window, and then it is used.
+    // The desktop says "enter" for the focused window, and then the session
+    // speaks.
     wl_display_flush(display_);
-}
-
-void WaylandTextInput::focusIn(Qt::InputMethodHints hints, const QRect &cursor)
-{
-    focused_ = true;
-    hints_ = hints;
-    cursor_ = cursor;
-    update();
-}
-
-void WaylandTextInput::open(Qt::InputMethodHints hints, const QRect &cursor)
-{
-    focused_ = raise_ = true;
-    hints_ = hints;
-    cursor_ = cursor;
-    update();
-}
-
-void WaylandTextInput::close()
-{
-    focused_ = raise_ = false;
-    showPreedit({}, -1);
-    update();
-}
-
-void WaylandTextInput::update()
-{
-    if (!input_)
-        return;
-    const bool wanted = focused_ && entered_;
-    if (wanted && (!enabled_ || raise_)) {
-        // Enabled once it takes what the desktop sends; enabled again while
-        // enabled, the child reached for it: GNOME brings its keyboard up.
-        const int times = enabled_ ? 1 : raise_ ? 2 : 1;
-        for (int time = 0; time < times; ++time) {
-            // Enabling resets the desktop's copy of the state.
-            zwp_text_input_v3_enable(input_);
-            sentText_.clear();
-            sentCursor_ = -1;
-            sentRect_ = {};
-            sentPurpose_ = ~0U;
-            sendState();
-            zwp_text_input_v3_commit(input_);
-        }
-        enabled_ = true;
-        raise_ = false;
-    } else if (wanted && enabled_) {
-        if (sendState())
-            zwp_text_input_v3_commit(input_);
-    } else if (enabled_) {
-        zwp_text_input_v3_disable(input_);
-        zwp_text_input_v3_commit(input_);
-        enabled_ = false;
-    }
-    wl_display_flush(display_);
-}
-
-bool WaylandTextInput::sendState()
-{
-    bool changed = false;
-    if (const std::uint32_t purpose = purposeOf(hints_); purpose != sentPurpose_) {
-        zwp_text_input_v3_set_content_type(input_, hintsOf(hints_), purpose);
-        sentPurpose_ = purpose;
-        changed = true;
-    }
-    if (cursor_.isValid() && cursor_ != sentRect_) {
-        zwp_text_input_v3_set_cursor_rectangle(input_, cursor_.x(), cursor_.y(), cursor_.width(),
-                                               cursor_.height());
-        sentRect_ = cursor_;
-        changed = true;
-    }
-    const QString text = box_->text();
-    const QByteArray bytes = text.toUtf8();
-    const int cursor = int(text.left(box_->cursorPosition()).toUtf8().size());
-    // The protocol carries at most 4000 bytes of it; the box holds a few
-    // digits, or what a key held down typed, which is then left out.
-    if (bytes.size() <= 4000 && (bytes != sentText_ || cursor != sentCursor_)) {
-        zwp_text_input_v3_set_surrounding_text(input_, bytes.constData(), cursor, cursor);
-        zwp_text_input_v3_set_text_change_cause(input_,
-                                                ZWP_TEXT_INPUT_V3_CHANGE_CAUSE_INPUT_METHOD);
-        sentText_ = bytes;
-        sentCursor_ = cursor;
-        changed = true;
-    }
-    return changed;
-}
-
-void WaylandTextInput::showPreedit(const QString &text, int cursor)
-{
-    if (text.isEmpty() && !std::exchange(preeditShown_, false))
-        return;
-    QInputMethodEvent event = preeditEvent(text, cursor);
-    QCoreApplication::sendEvent(box_, &event);
-    preeditShown_ = !text.isEmpty();
-}
-
-void WaylandTextInput::apply()
-{
-    // Each "done" replaces the whole of what was pending.
-    const QString preedit = std::exchange(preedit_, {});
-    const int preeditCursor = std::exchange(preeditCursor_, -1);
-    const QString commit = std::exchange(commit_, {});
-    const std::uint32_t before = std::exchange(deleteBefore_, 0);
-    const std::uint32_t after = std::exchange(deleteAfter_, 0);
-    if (!enabled_ || !box_->hasFocus())
-        return;
-
-    QInputMethodEvent event = preeditEvent(preedit, preeditCursor);
-    // What to delete around the cursor, in bytes of the text as the desktop
-    // was told it.
-    const QByteArray bytes = box_->text().toUtf8();
-    const qsizetype at = box_->text().left(box_->cursorPosition()).toUtf8().size();
-    const int unitsBefore = unitsIn(bytes, at, before, true);
-    const int unitsAfter = unitsIn(bytes, at, after, false);
-    event.setCommitString(commit, -unitsBefore, unitsBefore + unitsAfter);
-    QCoreApplication::sendEvent(box_, &event);
-    preeditShown_ = !preedit.isEmpty();
-    update();
 }
 
 } // namespace

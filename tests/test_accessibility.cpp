@@ -789,8 +789,8 @@ void TestAccessibility::partsAfterTheForm()
     TForm1 &f = *w.form;
     w.startExercise({56, 8});
     w.check("7");
-    AskedWhileClosing::parts = {QAccessible::uniqueId(statusBarOf(&f)),
-                                QAccessible::uniqueId(resultOf(&f))};
+    AskedWhileClosing::parts
+        = {QAccessible::uniqueId(statusBarOf(&f)), QAccessible::uniqueId(resultOf(&f))};
     for (const QAccessible::Id id : AskedWhileClosing::parts)
         QVERIFY(!QAccessible::accessibleInterface(id)->text(QAccessible::Name).isEmpty());
     AskedWhileClosing::asked = 0;
