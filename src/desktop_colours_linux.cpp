@@ -189,16 +189,19 @@ private:
 // Plasma writes some kilobytes; what lies past this is no scheme's.
 constexpr qsizetype kdeglobalsLimit = qsizetype{1024} * 1024;
 
-// Plasma keeps its colour scheme's colours in kdeglobals, and rewrites the
-// file whole when the user picks another scheme: the file's folder is
-// watched, and the colours read again after each change there.
+// Plasma keeps its colour scheme's colours in kdeglobals, and puts a new
+// file in its place when the user picks another scheme. The files read are
+// watched, each anew once replaced; the user's folder only while it holds
+// no such file, so that the first one is seen: what else is written there
+// wakes nothing.
 class KdeColours : public QObject
 {
 public:
-    explicit KdeColours(QApplication *application) : QObject(application), application_(application)
+    explicit KdeColours(QApplication *application)
+        : QObject(application), application_(application),
+          userDir_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
+          userFile_(userDir_ + QLatin1String("/kdeglobals"))
     {
-        const QString user
-            = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         // The system's files first, the most important last, the user's own
         // after them all: later ones win.
         QStringList systemDirs
@@ -207,11 +210,12 @@ public:
             systemDirs = {QStringLiteral("/etc/xdg")};
         for (const QString &dir : std::as_const(systemDirs))
             files_.prepend(dir + QLatin1String("/kdeglobals"));
-        files_.append(user + QLatin1String("/kdeglobals"));
+        files_.append(userFile_);
         read();
-        watcher_.addPath(user);
         pending_.setSingleShot(true);
         pending_.setInterval(0);
+        connect(&watcher_, &QFileSystemWatcher::fileChanged, &pending_,
+                qOverload<>(&QTimer::start));
         connect(&watcher_, &QFileSystemWatcher::directoryChanged, &pending_,
                 qOverload<>(&QTimer::start));
         connect(&pending_, &QTimer::timeout, this, &KdeColours::read);
@@ -224,19 +228,38 @@ private:
         for (const QString &path : std::as_const(files_))
             if (const std::optional<QByteArray> text = readRegularFile(path, kdeglobalsLimit))
                 texts.append(QString::fromUtf8(*text));
-        // No colours named: Plasma's default, and Qt's own palette.
-        const QPalette palette = kdePalette(texts).value_or(QPalette());
+        watch();
+        // No colours named: Plasma's default, and Qt's own palette. (An
+        // empty palette has the colours last set, so it is not compared.)
+        std::optional<QPalette> palette = kdePalette(texts);
         if (palette == shown_)
             return;
         shown_ = palette;
-        applyPalette(application_, palette);
+        applyPalette(application_, palette.value_or(QPalette()));
+    }
+
+    // A file replaced is no longer watched: each one there is, again.
+    void watch()
+    {
+        const QStringList watched = watcher_.files();
+        for (const QString &path : std::as_const(files_))
+            if (!watched.contains(path) && QFileInfo::exists(path))
+                watcher_.addPath(path);
+        const bool userWatched = watcher_.files().contains(userFile_);
+        const bool folderWatched = watcher_.directories().contains(userDir_);
+        if (userWatched && folderWatched)
+            watcher_.removePath(userDir_);
+        else if (!userWatched && !folderWatched && QFileInfo(userDir_).isDir())
+            watcher_.addPath(userDir_);
     }
 
     QApplication *application_;
+    QString userDir_;
+    QString userFile_;
     QStringList files_;
     QFileSystemWatcher watcher_;
     QTimer pending_;
-    QPalette shown_ = QPalette();
+    std::optional<QPalette> shown_;
 };
 
 // Where the compositor draws no frame (GNOME, weston), Qt draws its own.

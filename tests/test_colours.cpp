@@ -83,6 +83,8 @@ private slots:
     void wholeWindowInEachScheme();
     void backToDefaultIsQtsOwn();
     void kdeglobalsThatIsNoFile();
+    void kdeglobalsFollowed_data();
+    void kdeglobalsFollowed();
 };
 
 // Run with a settings portal of the test's own that says dark
@@ -360,6 +362,55 @@ void TestColours::kdeglobalsThatIsNoFile()
     const QPalette before = qApp->palette();
     followDesktopColours(qApp);
     QCOMPARE(qApp->palette(), before);
+}
+
+// Plasma's kdeglobals changed as programs change it: a new file put in its
+// place (as Plasma does), written over in place, made where there was
+// none; each followed, and the next change too, from the file watched anew.
+void TestColours::kdeglobalsFollowed_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("there");
+    QTest::newRow("replaced") << true << true;
+    QTest::newRow("written in place") << false << true;
+    QTest::newRow("made where there was none") << true << false;
+}
+
+void TestColours::kdeglobalsFollowed()
+{
+    QFETCH(bool, replaced);
+    QFETCH(bool, there);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kdeglobals"));
+    const auto write = [&](const QByteArray &text) {
+        QFile file(replaced ? path + QLatin1String(".new") : path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        if (replaced)
+            QVERIFY(::rename(QFile::encodeName(file.fileName()).constData(),
+                             QFile::encodeName(path).constData())
+                    == 0);
+    };
+    const QByteArray noColours("[General]\nColorScheme=\n");
+    if (there)
+        write(noColours);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("none"))));
+    qputenv("XDG_CURRENT_DESKTOP", "KDE");
+    const QPalette before = qApp->palette();
+    followDesktopColours(qApp);
+    QCOMPARE(qApp->palette(), before);
+    for (int round = 0; round < 2; ++round) {
+        write(breezeDark);
+        QTRY_VERIFY(qApp->palette() != before);
+        QVERIFY(qApp->palette().color(QPalette::Window).lightness() < 128);
+        write(noColours);
+        QTRY_COMPARE(qApp->palette().color(QPalette::Window), before.color(QPalette::Window));
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            QCOMPARE(qApp->palette().color(QPalette::ColorRole(role)),
+                     before.color(QPalette::ColorRole(role)));
+    }
 }
 
 KELMARO_WINDOW_TEST_MAIN(TestColours)
