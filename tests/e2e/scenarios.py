@@ -243,6 +243,80 @@ def rounds_by_touch(s):
     print(f"text inputs of version 3 made: {made}, enabled at once: at most {most}")
 
 
+def input_method_on_the_wire(s):
+    """An input method of the test's own on sway's input-method protocol
+    (input_method.py) types into the answer box through the program's text
+    input, and is told what the box then holds, with the cause: commits, a
+    preedit committed, deletes around ő and ű and past either end, bytes
+    that are not UTF-8, a text past the protocol's 4,000 bytes, a preedit
+    the check takes away, then a right answer judged right."""
+    if wayland.qt_version() < (6, 8):
+        raise Skip("the program's Qt types through no text-input protocol of its own")
+    from input_method import InputMethod, socket_of
+    im = InputMethod(socket_of(s))
+    score = Score()
+    exercise = new_exercise(s, score, "mouse")
+    wait_for(im.is_active, "the text input to be enabled for the box")
+    im.told({"text": b"", "cursor": 0, "purpose": 2})  # digits
+    steps = (  # what the input method sends; the box then; the text it is told
+        (dict(commit="7"), "7", "7"),
+        (dict(preedit="5", cursor=1), "7", "7"),
+        (dict(commit="5"), "75", "75"),
+        (dict(delete=(1, 0)), "7", "7"),
+        (dict(commit="őű"), "7őű", "7őű"),
+        (dict(delete=(2, 0)), "7ő", "7ő"),
+        (dict(delete=(1, 0)), "7ő", "7ő"),  # half of ő is no letter
+        (dict(delete=(0, 100)), "7ő", "7ő"),
+        (dict(delete=(100, 0), commit="8"), "8", "8"),
+        (dict(commit=b"6\xff"), "8", "8"),
+        (dict(commit=b"\xed\xa0\x80"), "8", "8"),
+    )
+    for sent, box, told in steps:
+        im.send(**sent)
+        wait_for(lambda: s.text("Edit1") == box, f"the box to hold {box!r} after {sent} (it holds "
+                 f"{s.text('Edit1')!r})", 10)
+        im.told({"text": told.encode(), "cursor": len(told.encode()), "cause": "input method"})
+    # Past 4,000 bytes: the text around the cursor, whole letters. (One
+    # commit: a second one sent before the desktop has the program's answer
+    # to the first is applied, but not answered, as the protocol has it.)
+    im.send(commit="1" * 3990 + "ő" * 10)
+    long = "8" + "1" * 3990 + "ő" * 10
+    wait_for(lambda: s.text("Edit1") == long, "the box to hold 4,011 bytes", 10)
+
+    def around(state):
+        text = state.get("text", b"")
+        return (3990 <= len(text) <= 4000 and text.endswith("ő".encode() * 10)
+                and state.get("cursor") == len(text) and long.encode().endswith(text))
+    im.told(around)
+    im.send(delete=(2, 0))
+    wait_for(lambda: s.text("Edit1") == long[:-1], "one ő deleted from 4,011 bytes", 10)
+    im.send(delete=(100000, 0), commit="9")
+    wait_for(lambda: len(s.text("Edit1")) < len(long) - 3000, "the text the input method knows deleted", 10)
+    # What is being composed when the box is left is not the answer.
+    im.send(delete=(100000, 0))
+    wait_for(lambda: s.text("Edit1") == "", "the box emptied", 10)
+    wrong = str(exercise[0] // exercise[1] + 1)
+    im.send(commit=wrong)
+    im.send(preedit="2", cursor=1)
+    im.told({"text": wrong.encode()})
+    s.click("Button2")
+    wait_for(lambda: not im.is_active(), "the text input to be disabled after the check")
+    check(s.text("Edit1") == wrong, f"the box holds {s.text('Edit1')!r} after the check, not {wrong}")
+    wait_for(lambda: s.text("Label5") != "", "the verdict")
+    # A new exercise is the program's own change; the answer typed through
+    # the input method is judged.
+    score.wrong += 1
+    exercise = new_exercise(s, score, "mouse")
+    wait_for(im.is_active, "the text input to be enabled again")
+    im.told({"text": b"", "cause": "other"})
+    answer = str(exercise[0] // exercise[1])
+    im.send(commit=answer)
+    wait_for(lambda: s.text("Edit1") == answer, "the answer typed", 10)
+    s.click("Button2")
+    wait_for(lambda: s.text("Label5") != "", "the verdict")
+    check((s.text("Label7"), s.text("Label8")) == ("1", "1"), "one right, one wrong")
+
+
 def desktop_stopped(s):
     """The desktop stops for 5 s (busy, or stopped) just after the child
     tapped a digit: the program goes on answering (its accessibility

@@ -628,8 +628,8 @@ class WaylandSession(Session):
     def click_at(self, x, y):
         """A click at a point of the client area."""
         left, top = self.client_origin()
-        if self.compositor == "kwin":
-            # KWin's output fills its X server's screen, pixel for pixel.
+        if self.compositor in ("kwin", "sway"):
+            # Their output fills its X server's screen, pixel for pixel.
             self.x("xdotool", "mousemove", "--sync", str((left + x) * self.scale),
                             str((top + y) * self.scale), "click", "1")
             return
