@@ -87,11 +87,26 @@ DesktopScheme schemeWith(bool highContrast, bool dark)
     return dark ? DesktopScheme::Dark : DesktopScheme::Default;
 }
 
+bool portalValueTyped(const QString &key, const QVariant &value)
+{
+    if (key == QLatin1String("color-scheme") || key == QLatin1String("contrast"))
+        return value.metaType() == QMetaType::fromType<uint>();
+    if (key == QLatin1String("high-contrast"))
+        return value.metaType() == QMetaType::fromType<bool>();
+    if (key == QLatin1String("button-layout"))
+        return value.metaType() == QMetaType::fromType<QString>();
+    return false;
+}
+
 DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y)
 {
-    const bool dark = appearance.value(QStringLiteral("color-scheme")).toUInt() == 1;
-    const bool high = appearance.value(QStringLiteral("contrast")).toUInt() == 1
-                   || gnomeA11y.value(QStringLiteral("high-contrast")).toBool();
+    const auto said = [](const QVariantMap &settings, const QString &key) {
+        const QVariant value = settings.value(key);
+        return portalValueTyped(key, value) ? value : QVariant();
+    };
+    const bool dark = said(appearance, QStringLiteral("color-scheme")).toUInt() == 1;
+    const bool high = said(appearance, QStringLiteral("contrast")).toUInt() == 1
+                   || said(gnomeA11y, QStringLiteral("high-contrast")).toBool();
     return schemeWith(high, dark);
 }
 

@@ -22,7 +22,13 @@ enum class DesktopScheme : std::uint8_t { Default, Dark, HighContrast, HighContr
 // What the settings portal says, by namespace ("org.freedesktop.appearance":
 // color-scheme 1 is dark, contrast 1 is high; GNOME before 47 says high
 // contrast only as "org.gnome.desktop.a11y.interface" high-contrast).
+// A value of another type than the portal gives the key counts as unsaid.
 DesktopScheme schemeFromPortal(const QVariantMap &appearance, const QVariantMap &gnomeA11y);
+
+// Whether VALUE has the type the portal gives KEY (color-scheme and
+// contrast unsigned, high-contrast a truth value, button-layout a string);
+// a key not read here has none.
+bool portalValueTyped(const QString &key, const QVariant &value);
 
 // A scheme's two sides, and the scheme of two sides.
 bool isDark(DesktopScheme scheme);

@@ -129,6 +129,9 @@ private Q_SLOTS:
         const QString space = arguments.at(0).toString();
         const QString key = arguments.at(1).toString();
         const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+        // One of another type is no setting: the last one said stays.
+        if (!portalValueTyped(key, value))
+            return;
         if (space == appearanceNamespace)
             appearance_.insert(key, value);
         else if (space == gnomeA11yNamespace)

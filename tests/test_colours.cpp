@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
@@ -71,6 +72,7 @@ private slots:
     void cleanup() { applyScheme(qApp, DesktopScheme::Default); }
 
     void takenBeforeTheWindow();
+    void floodEndsInTheLast();
     void schemeFromSettings_data();
     void schemeFromSettings();
     void sessionDesktop_data();
@@ -108,6 +110,24 @@ void TestColours::takenBeforeTheWindow()
     QCOMPARE(picture(*w.form).pixelColor(790, 10), dark);
 }
 
+// Run with a portal that says light, then sends 10,000 changes at once,
+// the last one dark (ctest: colours-portal-flood): the window takes them
+// all, and shows the last.
+void TestColours::floodEndsInTheLast()
+{
+    if (qgetenv("KELMARO_TEST_PORTAL") != "flood")
+        QSKIP("run with a flooding settings portal (ctest: colours-portal-flood)");
+    const QColor dark(0x35, 0x35, 0x35);
+    QVERIFY(atStart_ != dark);
+    QTRY_COMPARE_WITH_TIMEOUT(qApp->palette().color(QPalette::Window), dark, 20000);
+    QElapsedTimer drained;
+    drained.start();
+    QCoreApplication::processEvents();
+    qInfo("what was left of the flood handled in %lld ms", qint64(drained.elapsed()));
+    QCOMPARE(qApp->palette().color(QPalette::Window), dark);
+    QCOMPARE(picture(*w.form).pixelColor(790, 10), dark);
+}
+
 void TestColours::schemeFromSettings_data()
 {
     QTest::addColumn<QVariantMap>("appearance");
@@ -133,6 +153,13 @@ void TestColours::schemeFromSettings_data()
     QTest::newRow("a value of the wrong type")
         << QVariantMap{{QStringLiteral("color-scheme"), QStringLiteral("prefer-dark")}} << none
         << DesktopScheme::Default;
+    QTest::newRow("dark as a string of its number")
+        << QVariantMap{{QStringLiteral("color-scheme"), QStringLiteral("1")}} << none
+        << DesktopScheme::Default;
+    QTest::newRow("dark as a signed number")
+        << QVariantMap{{QStringLiteral("color-scheme"), 1}} << none << DesktopScheme::Default;
+    QTest::newRow("GNOME's switch as a number")
+        << none << QVariantMap{{QStringLiteral("high-contrast"), 1}} << DesktopScheme::Default;
 }
 
 void TestColours::schemeFromSettings()
