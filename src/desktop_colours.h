@@ -51,6 +51,10 @@ QString schemeStyleSheet(DesktopScheme scheme);
 // then Qt's own near enough.
 std::optional<QPalette> kdePalette(const QStringList &kdeglobals);
 
+// Before Qt's application object: on Linux, Qt's generic platform theme,
+// not the desktop's (desktop_colours_linux.cpp says why).
+void prepareDesktopColours();
+
 // Takes the desktop's scheme before the first frame, and each change while
 // the program runs. Does nothing outside a desktop session.
 void followDesktopColours(QApplication *application);

@@ -285,6 +285,17 @@ void chooseWaylandFrame(const PortalColours *portal)
 
 } // namespace
 
+void prepareDesktopColours()
+{
+    // The window's look is its own, set by its form and code, and its
+    // colours are read here. A desktop's platform theme would give it
+    // nothing it shows, and cost most of the start-up: GNOME's starts GTK,
+    // which also puts a second, empty application of the program's on the
+    // accessibility bus; Plasma's loads KDE's frameworks. Qt's generic one
+    // is all it takes.
+    QGuiApplication::setDesktopSettingsAware(false);
+}
+
 void followDesktopColours(QApplication *application)
 {
     // Only in a desktop's session: with none there is no one to ask, and

@@ -3,6 +3,10 @@
 // contrast themes among them).
 #include "desktop_colours.h"
 
+void prepareDesktopColours()
+{
+}
+
 void followDesktopColours(QApplication *)
 {
 }

@@ -31,6 +31,10 @@ public:
     virtual void close() = 0;
 };
 
+// Before Qt's application object: what Qt must leave to the program's
+// panel (on Wayland, its own text input of version 3).
+void prepareInputPanel();
+
 // Made with the window; where one is made, it asks the desktop for nothing
 // and waits for no answer before the box has the focus.
 std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *box);

@@ -4,6 +4,10 @@
 // a touch on the answer box by itself).
 #include "input_panel.h"
 
+void prepareInputPanel()
+{
+}
+
 std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *)
 {
     return nullptr;

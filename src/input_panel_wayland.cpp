@@ -202,6 +202,18 @@ void WaylandTextInput::globalsRead()
 
 } // namespace
 
+void prepareInputPanel()
+{
+    // The answer box's text input of version 3 is the program's own: the
+    // protocol allows one enabled per seat, and Qt's would stay enabled
+    // beside it. Added to what the user disabled, if anything.
+    const QByteArray disabled = qgetenv("QT_WAYLAND_DISABLED_INTERFACES");
+    if (!disabled.split(',').contains("zwp_text_input_manager_v3"))
+        qputenv("QT_WAYLAND_DISABLED_INTERFACES", disabled.isEmpty()
+                                                      ? "zwp_text_input_manager_v3"
+                                                      : disabled + ",zwp_text_input_manager_v3");
+}
+
 std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *box)
 {
     return WaylandTextInput::make(box);

@@ -55,6 +55,10 @@ private:
 
 } // namespace
 
+void prepareInputPanel()
+{
+}
+
 std::unique_ptr<InputPanel> desktopInputPanel(QLineEdit *box)
 {
     return std::make_unique<WindowsInputPanel>(box);

@@ -3,8 +3,9 @@
 
 #include "accessible.h"
 #include "desktop_colours.h"
-#include "desktop_session.h"
+#include "input_panel.h"
 #include "reader_keys.h"
+#include "startup_platform.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,74 +18,28 @@
 #include <utility>
 #include <vector>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 
 // Every setting of the environment the program makes, with its reason.
 // Two always win over the user's own, because the window is laid out in
-// pixels and must stay so: QT_ENABLE_HIGHDPI_SCALING and QT_FONT_DPI; so
-// does QT_WAYLAND_DISABLE_FIXED_POSITIONS, without which the window's
-// place within Qt's frame is wrong (see Centring). The Wayland text input
-// is added to what the user disabled. The others fill in only what the
-// user left unset.
+// pixels and must stay so: QT_ENABLE_HIGHDPI_SCALING and QT_FONT_DPI. Each
+// platform's own steps are in its files, chosen in CMake:
+//  - startup_windows.cpp: libraries come from System32 alone;
+//  - startup_linux.cpp: Wayland first on a Wayland desktop, no OpenGL
+//    probe for a frame under Plasma, QT_WAYLAND_DISABLE_FIXED_POSITIONS
+//    (always: see Centring);
+//  - desktop_colours_linux.cpp: Qt's generic platform theme, not the
+//    desktop's;
+//  - input_panel_wayland.cpp: Qt's text input of Wayland's version 3
+//    added to what the user disabled.
+// The others fill in only what the user left unset.
 void prepareEnvironment()
 {
-#ifdef Q_OS_WIN
-    // Libraries loaded from now on come from System32 alone, never from the
-    // program's own folder (often Downloads, where anything may be saved);
-    // those it imports from outside Windows' KnownDLLs are delay-loaded, so
-    // that this holds for them too.
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-#endif
+    preparePlatform();
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-#ifdef Q_OS_LINUX
-    // The window's look is its own, set by its form and code. A desktop's
-    // platform theme would give it nothing it shows, and cost most of the
-    // start-up: GNOME's starts GTK, which also puts a second, empty
-    // application of the program's on the accessibility bus; Plasma's
-    // loads KDE's frameworks. Qt's generic one is all it takes.
-    QGuiApplication::setDesktopSettingsAware(false);
-#endif
     qputenv("QT_FONT_DPI", "96");
-#ifdef Q_OS_LINUX
-    // On a Wayland desktop the program's own window system is Wayland: there
-    // the desktop scales the window to its display, sharp, where through
-    // XWayland it comes out half size or blurred at 200 %. The other one is
-    // tried next, so that a desktop with one of them broken still shows it.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-                          || qgetenv("XDG_SESSION_TYPE") == "wayland";
-        qputenv("QT_QPA_PLATFORM", wayland ? "wayland;xcb" : "xcb;wayland");
-    }
-    // Where the compositor draws no frame, the frame Qt draws
-    // (QT_WAYLAND_DECORATION) is chosen with the desktop's colours, once
-    // the settings portal has answered (desktop_colours_linux.cpp).
-    // Plasma's compositor draws every window's frame itself. Qt 6.4 still
-    // asks first whether it could draw one with OpenGL, and starts OpenGL
-    // (Mesa and its compiler) to find out: two fifths of the start-up and
-    // some 50 MB, in a program that draws nothing with it.
-    if (desktopIncludes("KDE")
-        && qEnvironmentVariableIsEmpty("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-    // Qt would keep the window's client area at its screen's corner, where
-    // the frame it draws begins: the window says where inside the frame its
-    // client area is (see Centring).
-    qputenv("QT_WAYLAND_DISABLE_FIXED_POSITIONS", "1");
-#endif
-#ifdef KELMARO_WAYLAND_TEXT_INPUT
-    // The answer box's text input of Wayland's version 3 is the program's
-    // own (see input_panel_wayland.cpp): the protocol allows one enabled per
-    // seat, and Qt's would stay enabled beside it. Added to what the user
-    // disabled, if anything.
-    QByteArray disabled = qgetenv("QT_WAYLAND_DISABLED_INTERFACES");
-    if (!disabled.split(',').contains("zwp_text_input_manager_v3"))
-        qputenv("QT_WAYLAND_DISABLED_INTERFACES", disabled.isEmpty()
-                                                      ? "zwp_text_input_manager_v3"
-                                                      : disabled + ",zwp_text_input_manager_v3");
-#endif
+    prepareDesktopColours();
+    prepareInputPanel();
 }
 
 // The font data stays where the resource compiler put it, inside the
