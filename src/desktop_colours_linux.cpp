@@ -205,15 +205,14 @@ public:
           userDir_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)),
           userFile_(userDir_ + QLatin1String("/kdeglobals"))
     {
-        // The system's files first, the most important last, the user's own
-        // after them all: later ones win.
-        QStringList systemDirs
-            = qEnvironmentVariable("XDG_CONFIG_DIRS").split(u':', Qt::SkipEmptyParts);
-        if (systemDirs.isEmpty())
-            systemDirs = {QStringLiteral("/etc/xdg")};
-        for (const QString &dir : std::as_const(systemDirs))
+        // Where Qt looks, the user's folder first: read the other way round,
+        // so that the user's own wins.
+        const QStringList dirs
+            = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        for (const QString &dir : dirs)
             files_.prepend(dir + QLatin1String("/kdeglobals"));
-        files_.append(userFile_);
+        if (!files_.contains(userFile_))
+            files_.append(userFile_);
         read();
         pending_.setSingleShot(true);
         pending_.setInterval(0);
