@@ -36,3 +36,11 @@ debian_mirror() {
   awk '!found && ($1 == "URIs:" || $1 == "deb") && $2 ~ /^http/ && $2 !~ /security/ { found = $2 }
        END { print found ? found : "http://deb.debian.org/debian" }' "${files[@]}" /dev/null
 }
+
+# Its security updates, beside it as Debian lays its mirrors out.
+debian_security_mirror() {
+  local m
+  m=$(debian_mirror)
+  m=${m%/}
+  echo "${m%/debian}/debian-security"
+}
