@@ -13,6 +13,12 @@ OffScreenPart::OffScreenPart(TForm1 *form) : form_(form)
 {
 }
 
+// The form while it is whole, else none.
+const TForm1 *OffScreenPart::form() const
+{
+    return isValid() ? static_cast<const TForm1 *>(form_.data()) : nullptr;
+}
+
 bool OffScreenPart::isValid() const
 {
     // The parts read the form's labels, which are gone once the form is

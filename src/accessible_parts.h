@@ -7,6 +7,7 @@
 
 #include <QAccessibleInterface>
 #include <QPointer>
+#include <QWidget>
 
 class TForm1;
 
@@ -30,11 +31,11 @@ public:
     void setText(QAccessible::Text t, const QString &text) override;
 
 protected:
-    // The form while it is whole, else none.
-    const TForm1 *form() const { return isValid() ? form_.data() : nullptr; }
+    const TForm1 *form() const;
 
 private:
-    QPointer<TForm1> form_;
+    // Kept as a widget: while it is being destroyed it is no TForm1 any more.
+    QPointer<QWidget> form_;
 };
 
 // "Próbálkozások száma 2. Jó válaszok száma 1. ..."

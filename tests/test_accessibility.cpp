@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <array>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -765,7 +766,7 @@ void TestAccessibility::boxCharactersWhereDrawn()
 // deleted (a read AddressSanitizer reports).
 namespace {
 struct AskedWhileClosing {
-    static inline std::vector<QAccessible::Id> parts;
+    static inline std::array<QAccessible::Id, 2> parts{};
     static inline int asked = 0;
     static inline bool answered = false; // what a gone part must not do
     static void ask(QAccessibleEvent *)
