@@ -16,6 +16,8 @@ from answer_forms import typable
 from layout import places
 from harness import CONTROLS, Failure, Session, Skip, bounding, check, wait_for, with_timeout
 import wayland
+import wayland_gnome
+import wayland_shared
 
 GOOD, WRONG = "Jó válasz!", "Rossz válasz!"
 START_HELP = "Osztást gyakorolhatsz, nyomj Entert az első feladatért!"
@@ -250,7 +252,7 @@ def input_method_on_the_wire(s):
     preedit committed, deletes around ő and ű and past either end, bytes
     that are not UTF-8, a text past the protocol's 4,000 bytes, a preedit
     the check takes away, then a right answer judged right."""
-    if wayland.qt_version() < (6, 8):
+    if wayland_shared.qt_version() < (6, 8):
         raise Skip("the program's Qt types through no text-input protocol of its own")
     from input_method import InputMethod, socket_of
     im = InputMethod(socket_of(s))
@@ -787,12 +789,12 @@ def desktop_colours(s):
     # On GNOME Shell's Wayland, with Qt's GNOME frame installed (Qt 6.8),
     # the title bar Qt draws follows the dark style too.
     gnome_frame = (isinstance(s, wayland.WaylandSession) and s.compositor == "gnome"
-                   and os.path.exists(wayland.GNOME_FRAME))
+                   and os.path.exists(wayland_gnome.GNOME_FRAME))
 
     def frame_is_dark(scheme):
         from PIL import Image
         framed = Image.open(s.device_shot(scheme + "-frame", window=True)).convert("RGB")
-        side, top = wayland.client_inset(*framed.size, s.scale)
+        side, top = wayland_shared.client_inset(*framed.size, s.scale)
         return sum(framed.getpixel((side + 12 * s.scale, top // 2))) < 3 * 128
 
     first = s.colours
@@ -874,13 +876,13 @@ def x_reference(kelmaro, shots, desktop=None):
 def client_of(s, shot, scale, name):
     """The client area inside a shot of the framed window: the frame is as
     wide left, right and below, and the title bar is the rest of the top."""
-    w, h, x, y = wayland.window_box(shot) if s.compositor == "weston" else (*wayland.image_size(shot), 0, 0)
-    side, top = wayland.client_inset(w, h, scale)
+    w, h, x, y = wayland_shared.window_box(shot) if s.compositor == "weston" else (*wayland_shared.image_size(shot), 0, 0)
+    side, top = wayland_shared.client_inset(w, h, scale)
     # Whoever draws the frame, it has a title bar to move the window by.
     check(w - 800 * scale >= 0 and (w - 800 * scale) % 2 == 0 and 0 <= side <= 16 * scale
           and 20 * scale <= top <= 64 * scale, f"the framed window is {w}x{h} device pixels at scale {scale}, "
           f"not 800x500 with a frame and a title bar around it, each doubled {scale} times")
-    return wayland.crop(shot, (800 * scale, 500 * scale, x + side, y + top), os.path.join(s.shots, name))
+    return wayland_shared.crop(shot, (800 * scale, 500 * scale, x + side, y + top), os.path.join(s.shots, name))
 
 
 def wayland_pixels(s):
@@ -906,13 +908,13 @@ def wayland_pixels(s):
             subprocess.run(["convert", image, "-fill", "black", "-draw", f"rectangle {x},{y} {x + w - 1},{y + h - 1}",
                             image], check=True)
     if s.compositor == "weston":
-        differ = wayland.differing_pixels(client, reference)
+        differ = wayland_shared.differing_pixels(client, reference)
         check(differ == 0, f"{differ} pixels differ between Wayland and X11")
     else:
         # Qt 6.8 themed as GNOME (Debian 13) shades the edges of the big
         # digits a little differently on each: seen up to 2 % but for a
         # handful of pixels. A control out of place differs in thousands.
-        differ = wayland.differing_pixels(client, reference, fuzz="10%")
+        differ = wayland_shared.differing_pixels(client, reference, fuzz="10%")
         check(differ <= 10, f"{differ} pixels differ by more than 10 % between Wayland and X11")
 
 
@@ -923,12 +925,12 @@ def wayland_scaled(s):
     client = client_of(s, shot, 2, f"{s.compositor}-client-2x.png")
     if s.compositor == "kwin":
         # Plasma opens a new window in the middle of the screen.
-        w, h, x, y = wayland.window_box(s.device_shot("placed"), wayland.KWIN_BACKGROUND)
+        w, h, x, y = wayland_shared.window_box(s.device_shot("placed"), wayland_shared.KWIN_BACKGROUND)
         width, height = s.size[0] * s.scale, s.size[1] * s.scale
         check(abs(x - (width - w) / 2) <= 1 and abs(y - (height - h) / 2) <= 1,
               f"the framed window ({w}x{h}) is at ({x}, {y}) of the {width}x{height} screen, not in its middle")
         print(f"framed window {w}x{h} device pixels at ({x}, {y}) of {width}x{height}")
-    undoubled = wayland.undoubled_pixels(client)
+    undoubled = wayland_shared.undoubled_pixels(client)
     # A digit's edges alone are thousands of pixels.
     check(undoubled > 5000, f"only {undoubled} pixels differ from a pixel-doubled copy: the window is enlarged, "
           "not drawn at twice the size")
