@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(DesktopScheme)
 
@@ -367,24 +368,44 @@ void TestColours::backToDefaultIsQtsOwn()
 
 // Plasma's kdeglobals where something else stands under that name: a FIFO
 // (opening it to read would wait for a writer, before the window exists),
-// a folder, and a file of 2 MB whose colours lie past the first megabyte.
-// The start goes on at once, in Qt's own colours.
+// a folder, a link to nowhere and one to itself, bytes of no text, and
+// files of 2 MB and of 100 MB (sparse) whose colours lie past the first
+// megabyte. The start goes on at once, in Qt's own colours.
 void TestColours::kdeglobalsThatIsNoFile()
 {
     QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("user"))));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder/kdeglobals"))));
-    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("large"))));
-    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("user/kdeglobals"))).constData(),
-                     0600)
-            == 0);
-    QFile large(dir.filePath(QStringLiteral("large/kdeglobals")));
+    const QStringList folders{QStringLiteral("user"),     QStringLiteral("folder"),
+                              QStringLiteral("dangling"), QStringLiteral("looping"),
+                              QStringLiteral("binary"),   QStringLiteral("large"),
+                              QStringLiteral("huge")};
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(dir.filePath(folder)));
+    const auto file = [&](const QString &folder) {
+        return QFile::encodeName(dir.filePath(folder + QLatin1String("/kdeglobals")));
+    };
+    QVERIFY(::mkfifo(file(QStringLiteral("user")).constData(), 0600) == 0);
+    QVERIFY(QDir().mkpath(QString::fromLocal8Bit(file(QStringLiteral("folder")))));
+    QVERIFY(::symlink("nowhere", file(QStringLiteral("dangling")).constData()) == 0);
+    QVERIFY(::symlink("kdeglobals", file(QStringLiteral("looping")).constData()) == 0);
+    QFile binary(QString::fromLocal8Bit(file(QStringLiteral("binary"))));
+    QVERIFY(binary.open(QIODevice::WriteOnly));
+    for (int byte = 0; byte < 65536; ++byte)
+        binary.putChar(char((byte * 7919) % 256));
+    binary.close();
+    QFile large(QString::fromLocal8Bit(file(QStringLiteral("large"))));
     QVERIFY(large.open(QIODevice::WriteOnly));
     large.write(QByteArray(qsizetype{2} * 1024 * 1024, '\n') + breezeDark);
     large.close();
+    QFile huge(QString::fromLocal8Bit(file(QStringLiteral("huge"))));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.seek(qint64{100} * 1024 * 1024));
+    huge.write(QByteArray("\n") + breezeDark);
+    huge.close();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("user"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(QStringLiteral("folder")) + u':'
-                                                 + dir.filePath(QStringLiteral("large"))));
+    QStringList system = folders.mid(1);
+    for (QString &folder : system)
+        folder = dir.filePath(folder);
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system.join(u':')));
     qputenv("XDG_CURRENT_DESKTOP", "KDE");
     const QPalette before = qApp->palette();
     followDesktopColours(qApp);
