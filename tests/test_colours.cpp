@@ -112,8 +112,9 @@ void TestColours::takenBeforeTheWindow()
 }
 
 // Run with a portal that says light, then sends 10,000 changes at once,
-// the last one dark (ctest: colours-portal-flood): the window takes them
-// all, and shows the last.
+// dark the last valid one, then one of the wrong type (ctest:
+// colours-portal-flood): the window takes them all, and shows the last
+// valid one.
 void TestColours::floodEndsInTheLast()
 {
     if (qgetenv("KELMARO_TEST_PORTAL") != "flood")
