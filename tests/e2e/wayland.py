@@ -110,7 +110,6 @@ class WaylandSession(GnomeShell, KWin, Sway, Weston, Session):
         getattr(self, "_start_" + self.compositor)()
         wait_for(lambda: os.path.exists(os.path.join(runtime, self.socket)), self.compositor + "'s socket", 60)
 
-
     def _still(self):
         before = self.device_shot("before")
         time.sleep(0.3)
@@ -122,7 +121,6 @@ class WaylandSession(GnomeShell, KWin, Sway, Weston, Session):
 
 
     # -- compositors ----------------------------------------------------------
-
 
     def text_inputs_enabled(self):
         """The most text inputs of version 3 the program had enabled at once,
@@ -296,7 +294,6 @@ class WaylandSession(GnomeShell, KWin, Sway, Weston, Session):
         up, xywh, stage_width = self._keyboard_view("Keyboard")
         return up, self._logical(xywh, stage_width)
 
-
     def _keyboard_at_bottom(self, up):
         if not up:
             return False, (0, self.size[1], self.size[0], 0)
@@ -305,7 +302,6 @@ class WaylandSession(GnomeShell, KWin, Sway, Weston, Session):
         edge = [shot.getpixel((2, y)) for y in range(shot.height)]
         top = next((y for y, pixel in enumerate(edge) if pixel != (0, 0, 0)), shot.height) / self.scale
         return True, (0, top, self.size[0], self.size[1] - top)
-
 
     def follow_window(self):
         """The client area's place, found again: the desktop may have moved
@@ -337,7 +333,6 @@ class WaylandSession(GnomeShell, KWin, Sway, Weston, Session):
         logical pixels, as the shell places it now."""
         (xywh,) = self._keyboard_view("Window")
         return self._logical(xywh, self._stage())
-
 
     def keyboard_key(self, label):
         """Where the on-screen keyboard shows a key, or None."""
